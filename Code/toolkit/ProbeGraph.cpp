@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -39,21 +40,62 @@ QString AvErrorText(int code)
     return QString::fromUtf8(text);
 }
 
-TFormatPtr OpenContainer(const QString& path)
+// A file that cannot be measured within this time is refused: the probe runs on the UI thread,
+// and a huge file of zeros would otherwise be read from end to end.
+constexpr std::chrono::milliseconds cstProbeDeadline{2000};
+// How much the stream analysis may read: the library's default size, pinned, and 10 s of
+// streams, where the library would otherwise allow up to 90 s for some containers.
+constexpr std::int64_t cstProbeSize = 5'000'000;
+constexpr std::int64_t cstMaxAnalyzeDuration = 10 * AV_TIME_BASE;
+
+// Lives on the stack of one render; the library calls back into it during every read.
+struct TProbeDeadline
+{
+    std::chrono::steady_clock::time_point End;
+    bool Expired = false;
+
+    static int Check(void* opaque)
+    {
+        auto* self = static_cast<TProbeDeadline*>(opaque);
+        if (!self->Expired && std::chrono::steady_clock::now() >= self->End)
+            self->Expired = true;
+        return self->Expired ? 1 : 0;
+    }
+};
+
+EMediaError TooSlow(const QString& path)
+{
+    return EMediaError(QStringLiteral("Cannot render \"%1\": it could not be measured within %2 s.")
+                           .arg(path)
+                           .arg(cstProbeDeadline.count() / 1000));
+}
+
+TFormatPtr OpenContainer(const QString& path, TProbeDeadline& deadline)
 {
     // "file:" keeps a name such as "concat:x" from selecting another protocol, and the
     // whitelist keeps a container that points elsewhere from reaching beyond local files.
     const QByteArray url = "file:" + QFile::encodeName(path);
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
-    AVFormatContext* raw = nullptr;
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        throw EMediaError(QStringLiteral("Cannot render \"%1\": out of memory.").arg(path));
+    raw->interrupt_callback.callback = &TProbeDeadline::Check;
+    raw->interrupt_callback.opaque = &deadline;
+    raw->probesize = cstProbeSize;
+    raw->max_analyze_duration = cstMaxAnalyzeDuration;
+    // On failure the library frees the context it was given.
     const int opened = avformat_open_input(&raw, url.constData(), nullptr, &rawOptions);
     std::unique_ptr<AVDictionary, TDictFreer> options(rawOptions);
+    if (deadline.Expired)
+        throw TooSlow(path);
     if (opened < 0)
         throw EMediaError(QStringLiteral("Cannot render \"%1\": %2").arg(path, AvErrorText(opened)));
     TFormatPtr ctx(raw);
     // Without the stream information MPEG program streams report no duration.
     const int found = avformat_find_stream_info(ctx.get(), nullptr);
+    if (deadline.Expired)
+        throw TooSlow(path);
     if (found < 0)
         throw EMediaError(QStringLiteral("Cannot render \"%1\": %2").arg(path, AvErrorText(found)));
     return ctx;
@@ -142,7 +184,8 @@ int TProbeGraph::RenderFile(const QString& path)
     if (!FActive)
         throw EMediaError(QStringLiteral("The media graph is not active."));
     FDurationMs = 0;
-    TFormatPtr ctx = OpenContainer(path);
+    TProbeDeadline deadline{std::chrono::steady_clock::now() + cstProbeDeadline};
+    TFormatPtr ctx = OpenContainer(path, deadline);
     const auto [rendered, missing] = CountRenderable(*ctx);
     if (rendered == 0)
         throw EMediaError(QStringLiteral("Cannot render \"%1\": no stream can be decoded.").arg(path));
@@ -151,6 +194,9 @@ int TProbeGraph::RenderFile(const QString& path)
         us = StreamsDurationUs(*ctx);
     if (us <= 0)
         us = LastTimestampUs(*ctx);
+    // A reading cut short by the deadline would give a partial length.
+    if (deadline.Expired)
+        throw TooSlow(path);
     FDurationMs = us / 1000;
     return missing;
 }

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -90,4 +91,39 @@ TEST(ProbeGraph, TakesEveryNameAsALocalFile)
     EXPECT_GE(RenderedDuration(QStringLiteral("concat:clip.mp4")), 2900);
     QDir::setCurrent(previous);
     EXPECT_GE(RenderedDuration(dir.filePath(QStringLiteral("видео клип.mp4"))), 2900);
+}
+
+// Huge files of zeros behind a real header (a damaged disk image, a download cut short) would
+// hold the window for minutes; they are refused once the probe's time is up. Sparse, so
+// they cost no disk.
+TEST(ProbeGraph, RefusesAHugeFileItCannotMeasureInTime)
+{
+    struct TCase
+    {
+        const char* Clip;
+        qint64 HeadBytes; // how much of the real clip leads the zeros; -1 the whole clip
+    };
+    const TCase cases[] = {{"clip.mpg", 4096}, {"clip.mpg", -1}, {"clip.mpeg", 65536}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const TCase& c : cases) {
+        QFile source(TestMediaFolder() + c.Clip);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << c.Clip;
+        const QByteArray head = c.HeadBytes < 0 ? source.readAll() : source.read(c.HeadBytes);
+        const QString huge = dir.filePath(QStringLiteral("huge-%1-%2").arg(c.HeadBytes).arg(c.Clip));
+        QFile out(huge);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(head), head.size());
+        ASSERT_TRUE(out.resize(qint64(4) << 30)) << "the temporary folder takes no 4 GiB sparse file";
+        out.close();
+
+        TProbeGraph graph;
+        graph.SetActive(true);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_THROW(graph.RenderFile(huge), EMediaError) << c.Clip << " " << c.HeadBytes;
+        EXPECT_LT(timer.elapsed(), 3000) << c.Clip << " " << c.HeadBytes;
+        EXPECT_EQ(graph.Duration(), 0);
+        QFile::remove(huge);
+    }
 }
