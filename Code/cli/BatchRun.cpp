@@ -5,6 +5,7 @@
 #include "ConsoleDialogs.h"
 #include "ControlModels.h"
 #include "EncoderChild.h"
+#include "Errors.h"
 #include "Platform.h"
 #include "SourceFiles.h"
 #include "StrFunc.h"
@@ -174,7 +175,13 @@ void TBatchRun::BuildLines()
             continue;
         // Rows were appended in the order of the accepted files.
         const QString source = rows.Cell(row++, TSourceList::colFileName);
-        file.Line = CommonLib->CreateConvertParameter(source);
+        try {
+            file.Line = CommonLib->CreateConvertParameter(source);
+        } catch (const ESourceRefused& e) {
+            file.State = TBatchFile::Refused;
+            file.Reason = e.Message();
+            continue;
+        }
         file.Output = CommonLib->OutputPath();
         file.Codec = CommonLib->ConvertParameter.FiletypeCodec;
         file.Extension = CommonLib->ConvertParameter.OutputExt;

@@ -5,6 +5,7 @@
 #include "ControlModels.h"
 #include "ConvertingProgress.h"
 #include "Dialogs.h"
+#include "Errors.h"
 #include "Platform.h"
 #include "ProcessEvents.h"
 #include "SysFunc.h"
@@ -104,7 +105,16 @@ bool TCustomProc::ConvertCheckedFiles()
             if (rows.IsChecked(RowIndex)) {
                 const int rowBefore = RowIndex;
                 const QString source = rows.Cell(RowIndex, TSourceList::colFileName);
-                CommandLine = CommonLib->CreateConvertParameter(source);
+                try {
+                    CommandLine = CommonLib->CreateConvertParameter(source);
+                } catch (const ESourceRefused& e) {
+                    failures.push_back({source, e.Message()});
+                    AppFunc->WriteLog(QStringLiteral("Convert failed: ") + source + QStringLiteral(" - ") +
+                                      e.Message());
+                    ++DoneCount;
+                    ++RowIndex;
+                    continue;
+                }
                 AppFunc->WriteLog(QStringLiteral("parameter: ") + CommandLine);
                 ChunkCount = 0;
                 progress.ResetFileBar();

@@ -97,6 +97,13 @@ QString TCommonLib::PrepareOutputFolder()
 
 QString TCommonLib::CreateConvertParameter(const QString& sourcePath)
 {
+    // The script is one line: a break in the name would end it inside the path, and the encoder
+    // would read another file's name or none. Refused before anything is written.
+    const QString extension = ExtensionAsWritten(sourcePath);
+    const bool realMedia = extension == QLatin1String(".rm") || extension == QLatin1String(".rmvb");
+    if (realMedia && (sourcePath.contains(QLatin1Char('\n')) || sourcePath.contains(QLatin1Char('\r'))))
+        throw ESourceRefused(
+            QStringLiteral("its name holds a line break, which the one-line RealMedia script cannot carry"));
     // Both trim values are read before anything is changed, so a malformed time leaves the
     // record, the batch state and the log as they were.
     const QString startTime = GetStartTime(sourcePath);
@@ -130,8 +137,7 @@ QString TCommonLib::CreateConvertParameter(const QString& sourcePath)
     const QString scriptPath = FAppPath + cstScriptName;
     WriteScript(scriptPath, sourcePath);
 
-    const QString extension = ExtensionAsWritten(sourcePath);
-    if (extension == QLatin1String(".rm") || extension == QLatin1String(".rmvb")) {
+    if (realMedia) {
         p.EncoderPath = FAppPath + QStringLiteral("ravc");
         p.InputFile = scriptPath;
     } else {

@@ -30,6 +30,14 @@ public:
     using Exception::Exception;
 };
 
+// A source that cannot be handed to its encoder at all; the message says why. The run goes on
+// with the next file.
+class ESourceRefused : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 // A broken precondition inside the program.
 class EAssertionFailed : public Exception
 {

@@ -297,3 +297,42 @@ TEST_F(BatchRunTest, TheWaitLastsWhileAForeignEncoderRuns)
     EXPECT_GE(std::count(s.begin(), s.end(), 100), 5);
     EXPECT_EQ(CustomProc->DoneCount, 1);
 }
+
+// A RealMedia name with a line break cannot go through the one-line script: it is refused before
+// any encoder starts, named in the warning, and the rest of the batch converts. Other sources
+// take the name straight on the encoder's command line, where a line break is harmless.
+TEST_F(BatchRunTest, ARealMediaNameWithALineBreakIsRefusedAndTheRestConverts)
+{
+    WriteScript(P + "ravc", cstFakeEncoder);
+    const QString refusal = " (its name holds a line break, which the one-line RealMedia script cannot carry)";
+    struct TCase
+    {
+        QString Name;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {"a.rm", false},           {"two\nlines.rm", true}, {"carriage\rreturn.rmvb", true}, {"line\nbreak.mp4", false},
+        {"upper\ncase.RM", false}, // not RealMedia by the builder's case-sensitive rule: favc takes it
+    };
+    for (const TCase& c : cases)
+        AddRow(c.Name);
+    EXPECT_TRUE(CustomProc->ConvertCheckedFiles());
+
+    EXPECT_EQ(CustomProc->DoneCount, 5);
+    EXPECT_EQ(LogLinesStartingWith("parameter: "), 3);
+    QString expected = "These files were not converted:";
+    for (const TCase& c : cases) {
+        const QString base = c.Name.left(c.Name.lastIndexOf('.'));
+        EXPECT_EQ(QFileInfo::exists(O + base + ".mp4"), !c.Refused) << c.Name.toStdString();
+        if (c.Refused) {
+            expected += "\n" + Media + c.Name + refusal;
+            EXPECT_EQ(LogLinesStartingWith("Convert failed: " + Media + c.Name), 1) << c.Name.toStdString();
+        }
+    }
+    // The script holds the last source that went through the builder, never a refused one.
+    EXPECT_EQ(ReadFileBytes(P + "VideoFile.avs"), "DirectShowSource(\"" + (Media + "upper\ncase.RM").toUtf8() +
+                                                      "\", fps=29.9700898503294, convertfps=true)\r\n");
+    const auto m = Messages();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].Text, expected);
+}
