@@ -1,6 +1,8 @@
-// Probes 500 generated files the way adding files does and reports files per second.
+// Probes 500 generated files the way adding files does and reports files per second, then the
+// worst single probe over a corpus of damaged copies and huge sparse files.
 //   bench_probe [MEDIA_FOLDER] [COUNT]
 #include "ControlModels.h"
+#include "DamagedMedia.h"
 #include "LinuxPlatform.h"
 #include "UnitCustomProc.h"
 
@@ -8,8 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -17,6 +21,52 @@ const char* const cstClips[] = {"clip.mp4",  "clip.m4v",          "clip.3gp",   
                                 "clip.asf",  "clip.wmv",          "clip.mov",     "clip.flv",
                                 "clip.swf",  "clip.mpg",          "clip.mpeg",    "clip.rm",
                                 "clip.rmvb", "eight-seconds.mp4", "odd-size.mp4", "surround-5.1.mp4"};
+
+constexpr int cstDamagedPerClip = 40;
+
+struct TWorst
+{
+    double Seconds = 0;
+    QString File;
+};
+
+// Every probe of the corpus timed on its own: what counts on the UI thread is the longest wait.
+TWorst ProbeDamagedCorpus(TCustomProc& customProc, const QString& media, const QString& folder, int& files,
+                          int& refused)
+{
+    QStringList corpus;
+    std::mt19937 random(20240611);
+    for (int k = 0; k < 13; ++k) {
+        const QString clip = QString::fromLatin1(cstClips[k]);
+        QFile source(QDir(media).filePath(clip));
+        if (!source.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = source.readAll();
+        for (int i = 0; i < cstDamagedPerClip; ++i) {
+            const TDamagedCopy copy = DamagedCopy(bytes, i, random);
+            QFile out(QDir(folder).filePath(QStringLiteral("damaged-%1-%2").arg(i).arg(clip)));
+            if (out.open(QIODevice::WriteOnly) && out.write(copy.Bytes) == copy.Bytes.size())
+                corpus << out.fileName();
+        }
+        // A real header and then 4 GiB of zeros, sparse so it costs no disk.
+        QFile huge(QDir(folder).filePath(QStringLiteral("huge-%1").arg(clip)));
+        if (huge.open(QIODevice::WriteOnly) && huge.write(bytes.left(65536)) > 0 && huge.resize(qint64(4) << 30))
+            corpus << huge.fileName();
+    }
+    TWorst worst;
+    QElapsedTimer timer;
+    for (const QString& file : corpus) {
+        timer.restart();
+        refused += customProc.ProbeDuration(file) == 0;
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (seconds > worst.Seconds)
+            worst = {seconds, QFileInfo(file).fileName()};
+        if (QFileInfo(file).size() > (qint64(1) << 30))
+            QFile::remove(file);
+    }
+    files = static_cast<int>(corpus.size());
+    return worst;
+}
 
 } // namespace
 
@@ -62,5 +112,12 @@ int main(int argc, char** argv)
     std::printf("adding: %d rows in %.3f s = %.0f files/s\n", models.dxTreeSourceFileInfo.RowCount(), addSeconds,
                 count / addSeconds);
     std::printf("target: 200 files/s -> %s\n", count / probeSeconds >= 200 ? "met" : "NOT met");
+
+    QTemporaryDir damaged;
+    int corpusFiles = 0, corpusRefused = 0;
+    const TWorst worst = ProbeDamagedCorpus(customProc, media, damaged.path(), corpusFiles, corpusRefused);
+    std::printf("damaged: %d files (%d refused), worst probe %.3f s (%s)\n", corpusFiles, corpusRefused, worst.Seconds,
+                qPrintable(worst.File));
+    std::printf("target: every probe within 3 s -> %s\n", worst.Seconds <= 3 ? "met" : "NOT met");
     return refused == 0 && models.dxTreeSourceFileInfo.RowCount() == count ? 0 : 1;
 }
