@@ -6,6 +6,7 @@
 #include "ControlModels.h"
 #include "EncoderChild.h"
 #include "Errors.h"
+#include "PathBytes.h"
 #include "Platform.h"
 #include "SourceFiles.h"
 #include "StrFunc.h"
@@ -69,10 +70,10 @@ int TBatchRun::Run(int stopFd)
     if (FOptions.DryRun) {
         for (const TBatchFile& f : FFiles) {
             if (f.State == TBatchFile::Refused)
-                std::fprintf(stderr, "quorvid-batch: %s: %s\n", f.Source.toUtf8().constData(),
+                std::fprintf(stderr, "quorvid-batch: %s: %s\n", PathToBytes(f.Source).constData(),
                              f.Reason.toUtf8().constData());
             else
-                std::fprintf(FOut, "%s\n", f.Line.toUtf8().constData());
+                std::fprintf(FOut, "%s\n", PathToBytes(f.Line).constData());
         }
     } else {
         Convert(stopFd);
@@ -134,7 +135,7 @@ void TBatchRun::AddFiles()
         } else if (!IsAcceptedSourceFile(file.Source)) {
             file.State = TBatchFile::Refused;
             file.Reason = QStringLiteral("not a supported file type");
-        } else if (!QFileInfo(file.Source).isFile()) {
+        } else if (!PathIsFile(file.Source)) {
             file.State = TBatchFile::Refused;
             file.Reason = QStringLiteral("no such file");
         } else {
@@ -189,8 +190,7 @@ void TBatchRun::BuildLines()
         file.Argv = SplitCommandLine(file.Line);
         // Each output name is taken now so that the next line cannot choose it too, as it could
         // not in the program, which builds a line only after the previous file was written.
-        QFile reserve(file.Output);
-        file.Reserved = reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        file.Reserved = PathCreateNew(file.Output);
         if (FOptions.DryRun)
             continue;
         // Several encoders run at once: each RealMedia job reads its own copy of the script.
@@ -208,7 +208,7 @@ void TBatchRun::BuildLines()
     if (FOptions.DryRun)
         for (const TBatchFile& f : FFiles)
             if (f.Reserved)
-                QFile::remove(f.Output);
+                PathRemove(f.Output);
 }
 
 void TBatchRun::Convert(int stopFd)
@@ -274,7 +274,7 @@ void TBatchRun::Convert(int stopFd)
             if (f.State == TBatchFile::Pending) {
                 f.State = TBatchFile::Stopped;
                 f.Reason = QStringLiteral("not started: stopped by the user");
-                QFile::remove(f.Output); // only the reservation, nothing was written into it
+                PathRemove(f.Output); // only the reservation, nothing was written into it
             }
     if (!FScriptFolder.isEmpty())
         QDir(FScriptFolder).removeRecursively();
@@ -288,23 +288,23 @@ void TBatchRun::Start(TBatchFile& file, std::unique_ptr<TEncoderChild>& child)
     } catch (const std::exception& e) {
         file.State = TBatchFile::Failed;
         file.Reason = QString::fromUtf8(e.what());
-        QFile::remove(file.Output);
+        PathRemove(file.Output);
     }
 }
 
 void TBatchRun::Finish(TBatchFile& file, TEncoderChild& child, bool stopped)
 {
     const int status = child.Status();
-    const QFileInfo output(file.Output);
+    const qint64 outputSize = PathFileSize(file.Output); // -1: no such file
     if (stopped && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         file.State = TBatchFile::Stopped;
-        file.Reason = output.exists() && output.size() > 0 ? QStringLiteral("stopped by the user; partial file left")
-                                                           : QStringLiteral("stopped by the user");
-        if (output.exists() && output.size() == 0)
-            QFile::remove(file.Output);
+        file.Reason = outputSize > 0 ? QStringLiteral("stopped by the user; partial file left")
+                                     : QStringLiteral("stopped by the user");
+        if (outputSize == 0)
+            PathRemove(file.Output);
         return;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && output.exists() && output.size() > 0) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && outputSize > 0) {
         file.State = TBatchFile::Converted;
         file.Done = file.Length;
         return;
@@ -315,8 +315,8 @@ void TBatchRun::Finish(TBatchFile& file, TEncoderChild& child, bool stopped)
         reason = WIFSIGNALED(status) ? QStringLiteral("the encoder was killed (signal %1)").arg(WTERMSIG(status))
                                      : QStringLiteral("the encoder failed (status %1)").arg(WEXITSTATUS(status));
     file.Reason = reason;
-    if (output.exists() && output.size() == 0)
-        QFile::remove(file.Output);
+    if (outputSize == 0)
+        PathRemove(file.Output);
 }
 
 void TBatchRun::ShowProgress(bool force)
@@ -333,11 +333,11 @@ void TBatchRun::ShowProgress(bool force)
         for (int i = 0; i < FShownLines; ++i)
             std::fputs("\x1b[1A\x1b[2K", FOut);
         for (const QString& line : lines)
-            std::fprintf(FOut, "%s\n", line.toUtf8().constData());
+            std::fprintf(FOut, "%s\n", PathToBytes(line).constData());
         FShownLines = static_cast<int>(lines.size());
     } else if (!force) {
         for (const QString& line : lines)
-            std::fprintf(FOut, "%s\n", line.toUtf8().constData());
+            std::fprintf(FOut, "%s\n", PathToBytes(line).constData());
     }
     std::fflush(FOut);
 }
@@ -351,15 +351,15 @@ void TBatchRun::PrintSummary()
     int converted = 0, failed = 0;
     std::fprintf(FOut, "Summary:\n");
     for (const TBatchFile& f : FFiles) {
-        const QByteArray source = f.Source.toUtf8();
+        const QByteArray source = PathToBytes(f.Source);
         if (f.State == TBatchFile::Converted) {
             ++converted;
-            std::fprintf(FOut, "  converted  %s -> %s  (%s)\n", source.constData(), f.Output.toUtf8().constData(),
+            std::fprintf(FOut, "  converted  %s -> %s  (%s)\n", source.constData(), PathToBytes(f.Output).constData(),
                          Seconds(f.Seconds).toUtf8().constData());
         } else {
             ++failed;
-            const QString output = QFileInfo::exists(f.Output) ? QStringLiteral(" -> ") + f.Output : QString();
-            std::fprintf(FOut, "  failed     %s%s: %s  (%s)\n", source.constData(), output.toUtf8().constData(),
+            const QString output = PathFileSize(f.Output) >= 0 ? QStringLiteral(" -> ") + f.Output : QString();
+            std::fprintf(FOut, "  failed     %s%s: %s  (%s)\n", source.constData(), PathToBytes(output).constData(),
                          f.Reason.toUtf8().constData(), Seconds(f.Seconds).toUtf8().constData());
         }
     }

@@ -1,5 +1,7 @@
 #include "EncoderChild.h"
 
+#include "PathBytes.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -45,7 +47,7 @@ TEncoderChild::TEncoderChild(const QStringList& argv, const QString& workingFold
         throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
     std::vector<std::string> args;
     for (const QString& a : argv)
-        args.push_back(a.toStdString());
+        args.push_back(PathToBytes(a).toStdString());
     std::vector<char*> raw;
     for (auto& a : args)
         raw.push_back(a.data());
@@ -55,7 +57,7 @@ TEncoderChild::TEncoderChild(const QStringList& argv, const QString& workingFold
     posix_spawn_file_actions_addopen(&setup.Actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.Actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&setup.Actions, fds[1], 2);
-    const std::string folder = workingFolder.toStdString();
+    const std::string folder = PathToBytes(workingFolder).toStdString();
     posix_spawn_file_actions_addchdir_np(&setup.Actions, folder.c_str());
     // Its own process group, so a kill reaches anything it starts and Ctrl+C is ours to handle.
     posix_spawnattr_setpgroup(&setup.Attributes, 0);

@@ -6,6 +6,7 @@
 #include "ControlModels.h"
 #include "Errors.h"
 #include "LinuxPlatform.h"
+#include "PathBytes.h"
 
 #include <QCoreApplication>
 #include <clocale>
@@ -36,8 +37,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    // Names are bytes and need not be UTF-8: each one must still reach the file it names.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << PathFromBytes(argv[i]);
 
     TBatchOptions options;
     try {

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ErrorHandler.h"
+#include "PathBytes.h"
 #include "Platform.h"
 
 #include <QCoreApplication>
@@ -160,7 +161,7 @@ bool RunAndCapture(const QString& commandLine, const TChunkHandler& onChunk, TRu
     TSpawnAttributes attributes;
     if (!actions.Ok() || !attributes.Ok())
         return false;
-    const QByteArray folder = ProgramFolderWithoutSlash().toUtf8();
+    const QByteArray folder = PathToBytes(ProgramFolderWithoutSlash());
     posix_spawn_file_actions_adddup2(actions.Get(), inRead.Get(), STDIN_FILENO);
     posix_spawn_file_actions_adddup2(actions.Get(), outWrite.Get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(actions.Get(), outWrite.Get(), STDERR_FILENO);
@@ -179,7 +180,7 @@ bool RunAndCapture(const QString& commandLine, const TChunkHandler& onChunk, TRu
     std::vector<QByteArray> argBytes;
     argBytes.reserve(size_t(args.size()));
     for (const QString& a : args)
-        argBytes.push_back(a.toUtf8());
+        argBytes.push_back(PathToBytes(a));
     std::vector<char*> argv;
     for (QByteArray& a : argBytes)
         argv.push_back(a.data());

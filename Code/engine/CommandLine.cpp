@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "PathBytes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,7 +63,7 @@ bool IsExecutableFile(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const QByteArray bytes = path.toUtf8();
+    const QByteArray bytes = PathToBytes(path);
     struct stat st
     {
     };

@@ -5,6 +5,7 @@
 #include "ControlModels.h"
 #include "Errors.h"
 #include "FileFunc.h"
+#include "PathBytes.h"
 #include "Platform.h"
 #include "StrFunc.h"
 #include "UnitCustomProc.h"
@@ -42,10 +43,10 @@ QString ExtensionAsWritten(const QString& path)
 
 void WriteScript(const QString& scriptPath, const QString& sourcePath)
 {
-    // The path stays verbatim; the encoder takes it from the first ("" to the last quote before ", fps=".
-    const QByteArray line = (QStringLiteral("DirectShowSource(\"") + sourcePath +
-                             QStringLiteral("\", fps=29.9700898503294, convertfps=true)\r\n"))
-                                .toUtf8();
+    // The path stays verbatim, in the bytes of its name; the encoder takes it from the first ("
+    // to the last quote before ", fps=".
+    const QByteArray line = PathToBytes(QStringLiteral("DirectShowSource(\"") + sourcePath +
+                                        QStringLiteral("\", fps=29.9700898503294, convertfps=true)\r\n"));
     QFile file(scriptPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(line) != line.size() || !file.flush())
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(scriptPath, file.errorString()));

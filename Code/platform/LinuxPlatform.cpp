@@ -1,4 +1,5 @@
 #include "LinuxPlatform.h"
+#include "PathBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,11 +103,12 @@ QString TLinuxPlatform::HomeFolder() const
 bool TLinuxPlatform::ListFolder(const QString& folder, std::vector<TFolderEntry>& entries) const
 {
     entries.clear();
-    const QByteArray path = folder.toUtf8();
+    // Names are bytes: one that is not UTF-8 must still compare equal to the source it came from.
+    const QByteArray path = PathToBytes(folder);
     TDirHandle dir(opendir(path.constData()));
     if (!dir)
         return false;
-    const std::string base = WithSlash(folder).toStdString();
+    const std::string base = PathToBytes(WithSlash(folder)).toStdString();
     while (dirent* e = readdir(dir.get())) {
         const std::string name = e->d_name;
         if (name == "." || name == "..")
@@ -117,7 +119,7 @@ bool TLinuxPlatform::ListFolder(const QString& folder, std::vector<TFolderEntry>
         bool plain = false;
         if (lstat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             plain = name[0] != '.' && (st.st_mode & S_IWUSR) != 0;
-        entries.push_back({QString::fromUtf8(name.c_str()), plain});
+        entries.push_back({PathFromBytes(QByteArray::fromStdString(name)), plain});
     }
     return true;
 }

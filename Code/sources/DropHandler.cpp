@@ -2,6 +2,7 @@
 
 #include "AppObjects.h"
 #include "ErrorHandler.h"
+#include "PathBytes.h"
 #include "UnitCustomProc.h"
 
 #include <QAbstractScrollArea>
@@ -21,11 +22,49 @@ void TSourceFileDropHandler::Install(QWidget* widget)
     }
 }
 
+namespace {
+
+// The local path of one "file:" line of a text/uri-list, its percent escapes decoded to the bytes
+// of the name; empty for any other line. Read by hand because QUrl decodes the escapes as UTF-8
+// and would turn a Latin-1 name into another name.
+QString LocalPathOfUriLine(QByteArray line)
+{
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith('#'))
+        return {};
+    if (line.size() < 5 || qstrnicmp(line.constData(), "file:", 5) != 0)
+        return {};
+    QByteArray rest = line.mid(5);
+    if (rest.startsWith("//")) {
+        // An authority: empty or "localhost" names this machine; any other host is not ours.
+        const qsizetype slash = rest.indexOf('/', 2);
+        const QByteArray host = rest.mid(2, slash < 0 ? -1 : slash - 2);
+        if (slash < 0 || !(host.isEmpty() || host.compare("localhost", Qt::CaseInsensitive) == 0))
+            return {};
+        rest = rest.mid(slash);
+    }
+    if (!rest.startsWith('/'))
+        return {};
+    const qsizetype end = rest.indexOf('#');
+    return PathFromBytes(QByteArray::fromPercentEncoding(end < 0 ? rest : rest.left(end)));
+}
+
+} // namespace
+
 QStringList TSourceFileDropHandler::DroppedFiles(const QMimeData* data)
 {
     QStringList files;
     if (!data || !data->hasUrls())
         return files;
+    const QByteArray uriList = data->data(QStringLiteral("text/uri-list"));
+    if (!uriList.isEmpty()) {
+        for (const QByteArray& line : uriList.split('\n')) {
+            const QString path = LocalPathOfUriLine(line);
+            if (!path.isEmpty())
+                files << path;
+        }
+        return files;
+    }
     for (const QUrl& url : data->urls())
         if (url.isLocalFile())
             files << url.toLocalFile();

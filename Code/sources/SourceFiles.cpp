@@ -5,15 +5,20 @@
 #include "ControlModels.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "PathBytes.h"
 #include "ProbeGraph.h"
 #include "SourceTexts.h"
 #include "UnitCustomProc.h"
 #include "Unit_CommonLib.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSet>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,10 +46,19 @@ std::int64_t ProbeOn(TFilterGraph& graph, const QString& path)
 
 std::int64_t FileLength(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    return file.size();
+    // Opened by the bytes of its name, which need not be UTF-8.
+    const int fd = ::open(PathToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st
+    {
+    };
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        throw EFileError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    return static_cast<std::int64_t>(st.st_size);
 }
 
 void Call(const std::function<void()>& hook)

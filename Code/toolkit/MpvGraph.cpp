@@ -1,9 +1,9 @@
 #include "MpvGraph.h"
 
+#include "PathBytes.h"
 #include "ProbeGraph.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMetaObject>
 #include <QSet>
 #include <clocale>
@@ -158,14 +158,15 @@ int TMpvGraph::RenderFile(const QString& path)
         throw EMediaError(QStringLiteral("No media graph to render \"%1\" into.").arg(path));
     Clear();
     // Checked here so that a missing file reads as such rather than as a format error.
-    if (!QFile::exists(path))
+    if (PathFileSize(path) < 0)
         throw EMediaError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
     DrainEvents();
     FLoadFailed = false;
     FUndecodable = 0;
     FNothingDecodable = false;
     FLoadingEntry = 0;
-    const QByteArray file = QFile::encodeName(path);
+    // The name's own bytes: QFile::encodeName would turn a Latin-1 name into another name.
+    const QByteArray file = PathToBytes(path);
     const char* load[] = {"loadfile", file.constData(), "replace", nullptr};
     if (mpv_command(FHandle.get(), load) < 0)
         throw EMediaError(QStringLiteral("The file \"%1\" cannot be rendered.").arg(path));

@@ -1,4 +1,5 @@
 #include "ProbeGraph.h"
+#include "PathBytes.h"
 
 #include <QFile>
 #include <algorithm>
@@ -74,7 +75,7 @@ TFormatPtr OpenContainer(const QString& path, TProbeDeadline& deadline)
 {
     // "file:" keeps a name such as "concat:x" from selecting another protocol, and the
     // whitelist keeps a container that points elsewhere from reaching beyond local files.
-    const QByteArray url = "file:" + QFile::encodeName(path);
+    const QByteArray url = "file:" + PathToBytes(path);
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = avformat_alloc_context();

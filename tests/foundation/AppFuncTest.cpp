@@ -1,5 +1,6 @@
 #include "AppFunc.h"
 #include "Errors.h"
+#include "PathBytes.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 
@@ -31,4 +32,14 @@ TEST(WriteLog, AnUnwritableLogIsAFileError)
     FakePlatform().SetProgramFolder(program.Path() + "plain/");
     TAppFunc app;
     EXPECT_THROW(app.WriteLog(QStringLiteral("lost")), EFileError);
+}
+
+// A path in a message keeps the bytes of its name, so the log names the file that was meant.
+TEST(WriteLog, PathsKeepTheBytesOfTheirNames)
+{
+    TTempProgramFolder program;
+    TAppFunc app;
+    const QByteArray path = "/media/caf\xe9 \xff\xfe.mp4";
+    app.WriteLog(QStringLiteral("parameter: ") + PathFromBytes(path));
+    EXPECT_TRUE(ReadFileBytes(program.Path() + "log.txt").endsWith("|parameter: " + path + "\r\n"));
 }

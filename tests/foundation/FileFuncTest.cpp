@@ -1,11 +1,14 @@
 #include "FileFunc.h"
+#include "PathBytes.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(FileBaseName, DropsFolderAndLastExtension)
 {
@@ -90,4 +93,32 @@ TEST_F(UniqueFileNameTest, AHiddenFolderCountsAsAnEntry)
     // ".mp4" has an empty base name, like the output of a source without a point.
     QDir().mkpath(Out + ".mp4");
     EXPECT_EQ(Files.UniqueFileName(Out + ".3gp"), Out + "_1.3gp");
+}
+
+// An existing output whose name is not UTF-8 must block its name, or the encoder would write
+// over it; and a name that merely decodes alike (U+FFFD) must not.
+TEST_F(UniqueFileNameTest, NamesThatAreNotUtf8CompareByTheirBytes)
+{
+    struct TCase
+    {
+        const char* Label;
+        QByteArray Present; // bytes of the file already in the folder
+        QByteArray Wanted;  // bytes of the wanted name
+        QByteArray Result;
+    };
+    const TCase cases[] = {
+        {"the same Latin-1 base name", "caf\xe9.avi", "caf\xe9.3gp", "caf\xe9_1.3gp"},
+        {"another invalid byte", "caf\xe8.avi", "caf\xe9.3gp", "caf\xe9.3gp"},
+        {"the replacement character", "caf\xef\xbf\xbd.avi", "caf\xe9.3gp", "caf\xe9.3gp"},
+        {"invalid UTF-8 with a number", "\xff_1.mp4", "\xff.3gp", "\xff.3gp"},
+    };
+    for (const TCase& c : cases) {
+        const QString folder = Program.MakeFolder(QString::fromLatin1(c.Label).replace(' ', '-'));
+        const QByteArray present = PathToBytes(folder) + c.Present;
+        const int fd = ::open(present.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0) << c.Label;
+        ::close(fd);
+        EXPECT_EQ(PathToBytes(Files.UniqueFileName(folder + PathFromBytes(c.Wanted))), PathToBytes(folder) + c.Result)
+            << c.Label;
+    }
 }

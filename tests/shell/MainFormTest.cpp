@@ -2,6 +2,7 @@
 #include "BitmapButton.h"
 #include "ControlModels.h"
 #include "InitFileForm.h"
+#include "PathBytes.h"
 #include "ProductInfo.h"
 #include "QuorvidProgram.h"
 #include "SourceListView.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include <clocale>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -354,4 +357,44 @@ TEST_F(OutputFolderTest, InvalidAndReadOnlyChoicesKeepTheCurrentFolder)
             EXPECT_EQ(FakeDialogs().Calls[0].Text, c.Message);
         }
     }
+}
+
+// Linux names are bytes: a file named in Latin-1 (from an old archive or a USB stick), dropped on
+// the window, converts to an output named after the very same bytes.
+TEST(MainFormE2ETest, AFileNamedInLatin1DroppedOnTheWindowConvertsUnderItsOwnBytes)
+{
+    ResetDoubles();
+    TStartedProgram started(cstProgramFiles);
+    TFrmMainForm& form = started.Form();
+    ASSERT_FALSE(started.Terminated);
+    const QString media = started.Folder->MakeFolder(QStringLiteral("media"));
+    const QByteArray source = PathToBytes(media) + "f\xeate \xe0 l'\xe9t\xe9.mp4";
+    ASSERT_TRUE(QFile::copy(TestMediaFolder() + "clip.mp4", media + "plain.mp4"));
+    ASSERT_EQ(::rename(PathToBytes(media + "plain.mp4").constData(), source.constData()), 0);
+
+    // What a file manager puts on the clipboard for it: the name's bytes, percent-escaped.
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), "file://" + source.toPercentEncoding("/") + "\r\n");
+    const QPointF at(300, 100);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    const TSourceList& rows = started.Program->Models.dxTreeSourceFileInfo;
+    ASSERT_EQ(rows.RowCount(), 1) << "the dropped file was not found under its name";
+    EXPECT_EQ(PathToBytes(rows.Cell(0, TSourceList::colFileName)), source);
+
+    PickAsUser(*form.cbbOutputFiletype, QStringLiteral("3GPP - MP4 Codec (*.3gp)"));
+    PickAsUser(*form.cbbProfile, QStringLiteral("Low Quality"));
+    form.dxTreeSourceFileInfo->setFocus();
+    TypeKey(form, Qt::Key_S, Qt::ControlModifier);
+
+    const QByteArray output = PathToBytes(form.edtOutputFolder->text()) + "/f\xeate \xe0 l'\xe9t\xe9.3gp";
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(output.constData(), &st), 0) << "no output under the source's bytes";
+    EXPECT_GT(st.st_size, 1000);
+    EXPECT_EQ(FakeDialogs().CountOf("message"), 0) << "a file was refused or not converted";
+    form.close();
 }

@@ -2,6 +2,7 @@
 #include "Errors.h"
 #include "InitFileForm.h"
 #include "OpenCommand.h"
+#include "PathBytes.h"
 #include "SourceFiles.h"
 #include "SourceListBinding.h"
 #include "SourceListView.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QUrl>
+#include <cstdio>
 
 namespace {
 
@@ -172,4 +174,49 @@ TEST_F(SourcesWidgetsTest, BusyWindowClosesWhenAddingFails)
     form.exec();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(FakeDialogs().CountOf("error"), 1);
+}
+
+// Names are bytes: a dropped name that is not UTF-8 must stay the name of the file on disk.
+TEST(DroppedFiles, DecodesEachUriToTheBytesOfItsName)
+{
+    struct TCase
+    {
+        const char* Label;
+        QByteArray UriList;
+        QList<QByteArray> Paths; // the names' bytes
+    };
+    const TCase cases[] = {
+        {"Latin-1", "file:///m/caf%E9.mp4\r\n", {"/m/caf\xe9.mp4"}},
+        {"UTF-8", "file:///m/caf%C3%A9.mp4\r\n", {"/m/caf\xc3\xa9.mp4"}},
+        {"invalid bytes and escapes of reserved characters",
+         "file:///m/%FF%FE%20%25%23%3F.avi\r\n",
+         {"/m/\xff\xfe %#?.avi"}},
+        {"localhost, a lone LF, comments, other schemes and hosts",
+         "# comment\nfile://localhost/m/a.mp4\nhttps://example.org/x.mp4\r\nfile://elsewhere/m/b.mp4\r\nfile:/m/c.mp4",
+         {"/m/a.mp4", "/m/c.mp4"}},
+        {"a fragment is not part of the name", "file:///m/d.mp4#frag\r\n", {"/m/d.mp4"}},
+    };
+    for (const TCase& c : cases) {
+        QMimeData data;
+        data.setData("text/uri-list", c.UriList);
+        const QStringList files = TSourceFileDropHandler::DroppedFiles(&data);
+        QList<QByteArray> bytes;
+        for (const QString& f : files)
+            bytes << PathToBytes(f);
+        EXPECT_EQ(bytes, c.Paths) << c.Label;
+    }
+}
+
+TEST_F(SourcesWidgetsTest, ALatin1NamedFileDroppedIsAddedUnderItsOwnBytes)
+{
+    const QByteArray path = PathToBytes(Work) + "caf\xe9.mp4";
+    ASSERT_TRUE(QFile::copy(TestMediaFolder() + "clip.mp4", Work + "plain.mp4"));
+    ASSERT_EQ(::rename(PathToBytes(Work + "plain.mp4").constData(), path.constData()), 0);
+    QMimeData files;
+    files.setData("text/uri-list", "file://" + path.toPercentEncoding("/") + "\r\n");
+    EXPECT_TRUE(DropOn(View->viewport(), files));
+    ASSERT_EQ(List().RowCount(), 1) << "the file was not found under its name";
+    EXPECT_EQ(PathToBytes(List().Cell(0, TSourceList::colFileName)), path);
+    EXPECT_EQ(List().Cell(0, TSourceList::colDuration), "00:00:03");
+    EXPECT_EQ(Warnings(), 0);
 }

@@ -1,11 +1,14 @@
 #include "MpvGraph.h"
 #include "DSTrackBar.h"
+#include "PathBytes.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -256,4 +259,19 @@ TEST(MpvGraph, RendersOpaqueFramesOfTheVideoSize)
     EXPECT_NE(frame.pixel(40, 40), frame.pixel(600, 40));
     graph.SetActive(false);
     EXPECT_TRUE(graph.Frame().isNull());
+}
+
+// The preview plays a file whose name is not UTF-8 under its own bytes.
+TEST(MpvGraph, RendersANameThatIsNotUtf8)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath(QStringLiteral("plain.mp4"));
+    ASSERT_TRUE(QFile::copy(TestMediaFolder() + "clip.mp4", plain));
+    const QByteArray odd = PathToBytes(dir.path()) + "/caf\xe9 \xff.mp4";
+    ASSERT_EQ(std::rename(PathToBytes(plain).constData(), odd.constData()), 0);
+    TMpvGraph graph(Headless());
+    graph.SetActive(true);
+    EXPECT_EQ(graph.RenderFile(PathFromBytes(odd)), 0);
+    EXPECT_NEAR(graph.Duration(), 3000, 100);
 }
