@@ -88,11 +88,11 @@ TFormatPtr OpenContainer(const QString& path, TProbeDeadline& deadline)
     // On failure the library frees the context it was given.
     const int opened = avformat_open_input(&raw, url.constData(), nullptr, &rawOptions);
     std::unique_ptr<AVDictionary, TDictFreer> options(rawOptions);
+    TFormatPtr ctx(opened < 0 ? nullptr : raw);
     if (deadline.Expired)
         throw TooSlow(path);
     if (opened < 0)
         throw EMediaError(QStringLiteral("Cannot render \"%1\": %2").arg(path, AvErrorText(opened)));
-    TFormatPtr ctx(raw);
     // Without the stream information MPEG program streams report no duration.
     const int found = avformat_find_stream_info(ctx.get(), nullptr);
     if (deadline.Expired)
