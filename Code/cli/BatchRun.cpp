@@ -194,7 +194,7 @@ void TBatchRun::BuildLines()
         if (FOptions.DryRun)
             continue;
         // Several encoders run at once: each RealMedia job reads its own copy of the script.
-        if (file.Argv.size() > 3 && file.Argv.at(3) == CommonLib->AppPath() + QStringLiteral("VideoFile.avs")) {
+        if (file.Argv.size() > 3 && file.Argv.at(3) == Platform().DataFolder() + QStringLiteral("VideoFile.avs")) {
             if (FScriptFolder.isEmpty()) {
                 QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/quorvid-batch-XXXXXX"));
                 dir.setAutoRemove(false);

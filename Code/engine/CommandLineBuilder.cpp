@@ -135,7 +135,7 @@ QString TCommonLib::CreateConvertParameter(const QString& sourcePath)
     p.OutputBaseName = TFileFunc::FileBaseName(sourcePath);
     p.OutputExt = GetFileExtension(row);
 
-    const QString scriptPath = FAppPath + cstScriptName;
+    const QString scriptPath = Platform().DataFolder() + cstScriptName;
     WriteScript(scriptPath, sourcePath);
 
     if (realMedia) {

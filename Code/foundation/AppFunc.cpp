@@ -9,7 +9,7 @@
 
 void TAppFunc::WriteLog(const QString& message)
 {
-    const QString path = Platform().ProgramFolder() + QStringLiteral("log.txt");
+    const QString path = Platform().DataFolder() + QStringLiteral("log.txt");
     const QLocale locale;
     const QString date = locale.toString(Platform().Now().date(), QLocale::ShortFormat);
     const QString time = locale.toString(Platform().Now().time(), QLocale::LongFormat);

@@ -6,7 +6,8 @@
 class TAppFunc
 {
 public:
-    // Appends "Brenwick <short date> <long time>|<message>" and CR LF to log.txt in the program
-    // folder, opening and closing the file each time. Throws EFileError when it cannot.
+    // Appends "Brenwick <short date> <long time>|<message>" and CR LF to log.txt in the data
+    // folder (the program folder when writable), opening and closing the file each time.
+    // Throws EFileError when it cannot.
     void WriteLog(const QString& message);
 };

@@ -72,3 +72,25 @@ void TFakePlatform::SetHomeFolder(const QString& folder)
 {
     FHomeFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
+
+bool TFakePlatform::CanWriteFolder(const QString& folder) const
+{
+    const QString withSlash = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const QString& readOnly : ReadOnlyFolders)
+        if (withSlash == (readOnly.endsWith(QLatin1Char('/')) ? readOnly : readOnly + QLatin1Char('/')))
+            return false;
+    return TLinuxPlatform::CanWriteFolder(folder);
+}
+
+bool TFakePlatform::InhibitSleep(const QString& reason)
+{
+    SleepRequests << QStringLiteral("inhibit: ") + reason;
+    SleepHeld = SleepInhibitorPresent;
+    return SleepHeld;
+}
+
+void TFakePlatform::ReleaseSleep()
+{
+    SleepRequests << QStringLiteral("release");
+    SleepHeld = false;
+}

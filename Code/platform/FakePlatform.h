@@ -16,6 +16,9 @@ public:
 
     QString ProgramFolder() const override { return FProgramFolder; }
     QString HomeFolder() const override { return FHomeFolder; }
+    QString UserDataFolder() const override { return FHomeFolder + QStringLiteral(".local/share/Quorvid/"); }
+    // Folders listed in ReadOnlyFolders count as not writable, whoever runs the test.
+    bool CanWriteFolder(const QString& folder) const override;
 
     QDateTime Now() const override;
     std::int64_t MonotonicMs() const override { return FMonotonicMs; }
@@ -28,6 +31,8 @@ public:
     bool PowerOff() override;
     void ExitProcess(int code) override;
     void TrimMemory() override { ++TrimCount; }
+    bool InhibitSleep(const QString& reason) override;
+    void ReleaseSleep() override;
 
     // Set up by the test.
     void SetProgramFolder(const QString& folder);
@@ -39,7 +44,14 @@ public:
     // When set, Sleep also really waits this many ms at most, so real children can progress.
     int RealSleepCapMs = 0;
 
+    QStringList ReadOnlyFolders;
+    // Answer of InhibitSleep.
+    bool SleepInhibitorPresent = true;
+
     // What happened.
+    // "inhibit: <reason>" and "release" in order, and whether the machine is held awake now.
+    QStringList SleepRequests;
+    bool SleepHeld = false;
     std::vector<int> Sleeps;
     QStringList OpenedUrls;
     int PowerOffCount = 0;

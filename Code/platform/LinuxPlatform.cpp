@@ -1,6 +1,9 @@
 #include "LinuxPlatform.h"
 #include "PathBytes.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
 #include <QDir>
 #include <QFileInfo>
 
@@ -98,6 +101,25 @@ QString TLinuxPlatform::ProgramFolder() const
 QString TLinuxPlatform::HomeFolder() const
 {
     return WithSlash(QDir::homePath());
+}
+
+QString TLinuxPlatform::UserDataFolder() const
+{
+    // The desktop's own choice for per-user data when it made one, as every other program reads it.
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString base =
+        xdg.startsWith(QLatin1Char('/')) ? WithSlash(xdg) : HomeFolder() + QStringLiteral(".local/share/");
+    return base + QStringLiteral("Quorvid/");
+}
+
+bool TLinuxPlatform::CanWriteFolder(const QString& folder) const
+{
+    const QByteArray path = folder.toUtf8();
+    struct stat info
+    {
+    };
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           ::access(path.constData(), W_OK | X_OK) == 0;
 }
 
 bool TLinuxPlatform::ListFolder(const QString& folder, std::vector<TFolderEntry>& entries) const
@@ -226,6 +248,63 @@ void TLinuxPlatform::ExitProcess(int code)
 void TLinuxPlatform::TrimMemory()
 {
     malloc_trim(0);
+}
+
+namespace {
+
+// Short: a bus that does not answer must not hold up the start of a batch for long.
+constexpr int cstBusTimeoutMs = 2000;
+
+} // namespace
+
+bool TLinuxPlatform::InhibitSleep(const QString& reason)
+{
+    if (FSleepLock >= 0 || FIdleCookie)
+        return true;
+    QDBusConnection system = QDBusConnection::systemBus();
+    if (system.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+        call << QStringLiteral("sleep:idle") << QStringLiteral("Quorvid") << reason << QStringLiteral("block");
+        const QDBusMessage reply = system.call(call, QDBus::Block, cstBusTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            const auto lock = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
+            // Our own copy, closed on exec so that the encoders never keep the lock alive.
+            if (lock.isValid())
+                FSleepLock = ::fcntl(lock.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+        }
+    }
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (session.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
+        call << QStringLiteral("Quorvid") << reason;
+        const QDBusMessage reply = session.call(call, QDBus::Block, cstBusTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            FIdleCookie = reply.arguments().constFirst().toUInt();
+    }
+    return FSleepLock >= 0 || FIdleCookie;
+}
+
+void TLinuxPlatform::ReleaseSleep()
+{
+    if (FSleepLock >= 0) {
+        ::close(FSleepLock);
+        FSleepLock = -1;
+    }
+    if (FIdleCookie) {
+        QDBusConnection session = QDBusConnection::sessionBus();
+        if (session.isConnected()) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+                QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("UnInhibit"));
+            call << *FIdleCookie;
+            session.call(call, QDBus::Block, cstBusTimeoutMs);
+        }
+        FIdleCookie.reset();
+    }
 }
 
 void* TLinuxPlatform::LoadLibrary(const QString& path)

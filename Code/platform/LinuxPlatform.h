@@ -2,11 +2,15 @@
 
 #include "Platform.h"
 
+#include <optional>
+
 class TLinuxPlatform : public TPlatform
 {
 public:
     QString ProgramFolder() const override;
     QString HomeFolder() const override;
+    QString UserDataFolder() const override;
+    bool CanWriteFolder(const QString& folder) const override;
 
     bool ListFolder(const QString& folder, std::vector<TFolderEntry>& entries) const override;
     bool ForceDirectories(const QString& folder) override;
@@ -25,7 +29,16 @@ public:
     void ExitProcess(int code) override;
     void TrimMemory() override;
 
+    // Both the login manager's sleep lock (system bus) and the session's idle inhibition
+    // (org.freedesktop.ScreenSaver): each desktop honours one or the other.
+    bool InhibitSleep(const QString& reason) override;
+    void ReleaseSleep() override;
+
     void* LoadLibrary(const QString& path) override;
     void* Symbol(void* library, const char* name) override;
     void FreeLibrary(void* library) override;
+
+private:
+    int FSleepLock = -1;
+    std::optional<quint32> FIdleCookie;
 };

@@ -32,6 +32,16 @@ public:
     virtual QString ProgramFolder() const = 0;
     // The user's home folder, with a trailing "/".
     virtual QString HomeFolder() const = 0;
+    // Where a shared installation keeps this user's own files, with a trailing "/".
+    virtual QString UserDataFolder() const = 0;
+    // True when the current user may create and replace files in the folder.
+    virtual bool CanWriteFolder(const QString& folder) const = 0;
+
+    // Folder of the program's own files (log.txt, VideoFile.avs, Config/), with a trailing "/":
+    // the program folder while its user can write there, so a built or copied folder stays
+    // self-contained; otherwise the user data folder, made with its Config/ on first use, so
+    // every account of a shared installation keeps its own settings and log.
+    QString DataFolder();
 
     // False when the folder cannot be listed; "." and ".." are never reported.
     virtual bool ListFolder(const QString& folder, std::vector<TFolderEntry>& entries) const = 0;
@@ -57,10 +67,28 @@ public:
     // Hands unused heap pages back to the system.
     virtual void TrimMemory() = 0;
 
+    // Keeps the machine from suspending and the desktop from going idle until ReleaseSleep.
+    // False when nothing on the machine took the request; the caller carries on regardless.
+    virtual bool InhibitSleep(const QString& reason) = 0;
+    virtual void ReleaseSleep() = 0;
+
     // Dynamic libraries; Symbol returns nullptr when the library or the export is missing.
     virtual void* LoadLibrary(const QString& path) = 0;
     virtual void* Symbol(void* library, const char* name) = 0;
     virtual void FreeLibrary(void* library) = 0;
+};
+
+// Holds the machine awake for the life of the object.
+class TSleepInhibition
+{
+public:
+    explicit TSleepInhibition(const QString& reason);
+    ~TSleepInhibition();
+    TSleepInhibition(const TSleepInhibition&) = delete;
+    TSleepInhibition& operator=(const TSleepInhibition&) = delete;
+
+private:
+    TPlatform& FPlatform;
 };
 
 // The implementation in force. Aborts when none has been installed: tests must never fall

@@ -12,9 +12,9 @@
 
 namespace {
 
-QString ConfigFile(const QString& programFolder, const QString& fileName)
+QString ConfigFile(const QString& dataFolder, const QString& fileName)
 {
-    return programFolder + QStringLiteral("Config/") + fileName;
+    return dataFolder + QStringLiteral("Config/") + fileName;
 }
 
 // The six choices a profile keeps, as stored: selected indices joined by "|", -1 for none.
@@ -30,7 +30,7 @@ QString CurrentProfileValue(const TControlModels& models)
 
 void WriteProfile(const QString& name, const TControlModels& models)
 {
-    TIniFile32 ini(ConfigFile(Platform().ProgramFolder(), cstProfileFileName));
+    TIniFile32 ini(ConfigFile(Platform().DataFolder(), cstProfileFileName));
     ini.WriteString(name, name, CurrentProfileValue(models));
 }
 
@@ -56,7 +56,7 @@ void SelectCustomProfileOfQuality(TControlModels& models)
 
 QStringList TCommonLib::ReadProfileNames(const QString& fileName) const
 {
-    TIniFile32 ini(ConfigFile(FAppPath, fileName));
+    TIniFile32 ini(ConfigFile(Platform().DataFolder(), fileName));
     QStringList names;
     ini.ReadSections(&names);
     return names;
@@ -64,7 +64,7 @@ QStringList TCommonLib::ReadProfileNames(const QString& fileName) const
 
 QString TCommonLib::ReadProfileValue(const QString& fileName, const QString& profileName) const
 {
-    TIniFile32 ini(ConfigFile(FAppPath, fileName));
+    TIniFile32 ini(ConfigFile(Platform().DataFolder(), fileName));
     return ini.ReadString(profileName, profileName, QString());
 }
 
@@ -72,7 +72,7 @@ void TCustomProc::AddCustomProfile()
 {
     int count = 0;
     {
-        TIniFile32 counter(ConfigFile(Platform().ProgramFolder(), cstProfileCountFileName));
+        TIniFile32 counter(ConfigFile(Platform().DataFolder(), cstProfileCountFileName));
         const int stored = counter.ReadInteger(QStringLiteral("count"), QStringLiteral("count"), 0);
         // A hand-edited counter at the top of the range stays there instead of overflowing.
         count = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
@@ -98,6 +98,6 @@ void TCustomProc::DeleteCustomProfile()
     if (FModels.cbbCustomProfile.Count() == 0)
         return;
     // The box's text, not its selected entry, names the profile that goes.
-    TIniFile32 ini(ConfigFile(Platform().ProgramFolder(), cstProfileFileName));
+    TIniFile32 ini(ConfigFile(Platform().DataFolder(), cstProfileFileName));
     ini.EraseSection(FModels.cbbCustomProfile.Text());
 }

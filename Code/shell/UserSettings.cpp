@@ -10,7 +10,7 @@ const QLatin1String cstSection("USRInfo");
 
 QString SettingsFile()
 {
-    return Platform().ProgramFolder() + QStringLiteral("Config/UserSettings.ini");
+    return Platform().DataFolder() + QStringLiteral("Config/UserSettings.ini");
 }
 
 } // namespace

@@ -219,10 +219,11 @@ TEST_F(BuilderTest, AMalformedTimeStopsTheBuildAndChangesNothing)
 
 TEST_F(BuilderTest, AScriptThatCannotBeWrittenStopsTheBuild)
 {
+    // Neither the program folder nor the user's own folder can take the script.
     WriteFileBytes(P + "plain", "x");
     FakePlatform().SetProgramFolder(P + "plain/");
-    TAppObjects objects(*Models); // the program folder is read when the objects are made
-    FakePlatform().SetProgramFolder(P);
+    FakePlatform().SetHomeFolder(P + "plain/home/");
+    TAppObjects objects(*Models);
     AddRow("/c/a.mp4", "00:00:00", "00:00:05");
     EXPECT_THROW(CommonLib->CreateConvertParameter("/c/a.mp4"), EFileError);
 }

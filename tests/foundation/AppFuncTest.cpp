@@ -4,6 +4,7 @@
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -27,9 +28,11 @@ TEST(WriteLog, CreatesTheLogAndAppendsOneLinePerCall)
 TEST(WriteLog, AnUnwritableLogIsAFileError)
 {
     TTempProgramFolder program;
-    // A program folder path that runs through a regular file cannot hold a log.
+    // Folder paths that run through a regular file cannot hold a log: neither the program
+    // folder nor, in its place, the user's own folder.
     WriteFileBytes(program.Path() + "plain", "x");
     FakePlatform().SetProgramFolder(program.Path() + "plain/");
+    FakePlatform().SetHomeFolder(program.Path() + "plain/home/");
     TAppFunc app;
     EXPECT_THROW(app.WriteLog(QStringLiteral("lost")), EFileError);
 }
@@ -42,4 +45,15 @@ TEST(WriteLog, PathsKeepTheBytesOfTheirNames)
     const QByteArray path = "/media/caf\xe9 \xff\xfe.mp4";
     app.WriteLog(QStringLiteral("parameter: ") + PathFromBytes(path));
     EXPECT_TRUE(ReadFileBytes(program.Path() + "log.txt").endsWith("|parameter: " + path + "\r\n"));
+}
+
+TEST(WriteLog, AProgramFolderTheUserCannotWriteKeepsTheLogInTheUsersOwnFolder)
+{
+    TTempProgramFolder program;
+    FakePlatform().ReadOnlyFolders << program.Path();
+    TAppFunc app;
+    app.WriteLog(QStringLiteral("kept"));
+    EXPECT_FALSE(QFileInfo::exists(program.Path() + "log.txt"));
+    const QByteArray log = ReadFileBytes(program.Home() + ".local/share/Quorvid/log.txt");
+    EXPECT_TRUE(log.endsWith("|kept\r\n"));
 }

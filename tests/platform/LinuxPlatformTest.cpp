@@ -99,3 +99,58 @@ TEST(LinuxPlatform, LibrariesAndTheirExportsAreFound)
     EXPECT_EQ(platform.LoadLibrary("/no/such/library.so"), nullptr);
     EXPECT_EQ(platform.Symbol(nullptr, "strlen"), nullptr);
 }
+
+TEST(LinuxPlatform, TheUsersOwnFolderFollowsTheDesktopsDataFolderElseHome)
+{
+    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    TLinuxPlatform platform;
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(platform.UserDataFolder(), platform.HomeFolder() + ".local/share/Quorvid/");
+    qputenv("XDG_DATA_HOME", "/srv/data/alice");
+    EXPECT_EQ(platform.UserDataFolder(), "/srv/data/alice/Quorvid/");
+    // A relative value is not a folder anyone can rely on: ignored, as the desktops do.
+    qputenv("XDG_DATA_HOME", "relative/data");
+    EXPECT_EQ(platform.UserDataFolder(), platform.HomeFolder() + ".local/share/Quorvid/");
+    if (hadXdg)
+        qputenv("XDG_DATA_HOME", savedXdg);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(LinuxPlatform, AFolderCountsAsWritableOnlyForTheUserWhoMayWriteThere)
+{
+    QTemporaryDir dir;
+    TLinuxPlatform platform;
+    EXPECT_TRUE(platform.CanWriteFolder(dir.path()));
+    EXPECT_TRUE(platform.CanWriteFolder(dir.path() + '/'));
+    EXPECT_FALSE(platform.CanWriteFolder(dir.path() + "/missing/"));
+    QFile file(dir.path() + "/plain");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(platform.CanWriteFolder(dir.path() + "/plain"));
+
+    // A shared installation: a folder the user may read but not write, as /usr/lib/quorvid is.
+    const QString shared = dir.path() + "/shared/";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    chmod(dir.path().toUtf8().constData(), 0755);
+    chmod(shared.toUtf8().constData(), 0755);
+    if (geteuid() != 0) {
+        chmod(shared.toUtf8().constData(), 0555);
+        EXPECT_FALSE(platform.CanWriteFolder(shared));
+        chmod(shared.toUtf8().constData(), 0755);
+        return;
+    }
+    // Root may write anywhere: ask as an ordinary account in a child process.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        _exit(TLinuxPlatform().CanWriteFolder(shared) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}

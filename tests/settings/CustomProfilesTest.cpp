@@ -170,3 +170,19 @@ TEST_F(CustomProfiles, AFileThatCannotBeWrittenRaisesTheFileError)
     EXPECT_EQ(CommonLib->ReadProfileNames("UserProfileInfo.ini"), QStringList());
     EXPECT_NO_THROW(CustomProc->ApplySelectedCustomProfile());
 }
+
+TEST_F(CustomProfiles, ASharedProgramFolderKeepsTheProfilesInTheUsersOwnFolder)
+{
+    FakePlatform().ReadOnlyFolders << Program->Path();
+    const QString own = Program->Home() + ".local/share/Quorvid/Config/";
+    PickPhoneOptions();
+    FakeDialogs().InputAnswers = {QString("Phone")};
+    CustomProc->AddCustomProfile();
+    EXPECT_EQ(ReadFileBytes(own + "UserProfileInfo.ini"), QByteArray("\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n"));
+    EXPECT_EQ(ReadFileBytes(own + "UserProfileCount.ini"), QByteArray("\r\n[count]\r\ncount=1\r\n"));
+    EXPECT_FALSE(QFile::exists(ProfileFile()));
+    EXPECT_FALSE(QFile::exists(CounterFile()));
+    // Read back at the next start, as quorvid-batch reads them too.
+    StartUp();
+    EXPECT_EQ(Models->cbbProfile.Items().mid(5), QStringList({"Phone"}));
+}

@@ -101,3 +101,26 @@ TEST_F(UserSettingsTest, AnUnreadableFileIsAFileErrorNamingIt)
         EXPECT_TRUE(e.Message().contains(File));
     }
 }
+
+TEST_F(UserSettingsTest, ASharedProgramFolderKeepsTheSettingsInTheUsersOwnFolder)
+{
+    FakePlatform().ReadOnlyFolders << Program->Path();
+    const QString own = Program->Home() + ".local/share/Quorvid/Config/UserSettings.ini";
+    Models->chkShowOutputDirectory.SetChecked(false);
+    Models->chkShutdown.SetChecked(true);
+    Models->edtOutputFolder.SetText("/home/ann/Out");
+    CustomProc->SaveInitialFolder("/media/clips/a.mp4");
+    CustomProc->SaveUserSettings();
+    EXPECT_EQ(ReadFileBytes(own), QByteArray("\r\n[USRInfo]\r\nInitDir=/media/clips/\r\nSHWDDir=0\r\nSHUTDOWN=1\r\n"
+                                             "OutDir=/home/ann/Out\r\n"));
+    EXPECT_FALSE(QFile::exists(File));
+
+    // The next start reads them back from there.
+    Objects.reset();
+    Models = std::make_unique<TControlModels>();
+    Objects = std::make_unique<TAppObjects>(*Models);
+    CustomProc->LoadUserSettings();
+    EXPECT_TRUE(Models->chkShutdown.Checked());
+    EXPECT_EQ(Models->edtOutputFolder.Text(), "/home/ann/Out");
+    EXPECT_EQ(CustomProc->ReadInitialFolder(), "/media/clips/");
+}
