@@ -76,6 +76,7 @@ int TBatchRun::Run(int stopFd)
                 std::fprintf(FOut, "%s\n", PathToBytes(f.Line).constData());
         }
     } else {
+        const TSleepInhibition awake(QStringLiteral("Converting a batch of videos"));
         Convert(stopFd);
         PrintSummary();
     }

@@ -77,8 +77,11 @@ bool TCustomProc::ConvertCheckedFiles()
     TConvertingProgress& progress = frmConverting ? *frmConverting : *standIn;
     TSourceList& rows = FModels.dxTreeSourceFileInfo;
 
+    // Held from the first file to the end of the run, however it ends.
+    std::optional<TSleepInhibition> awake;
     // Whatever ends the run, the program must be able to convert again.
     auto finish = [&] {
+        awake.reset();
         Stopped = false;
         progress.Hide();
         FModels.MainFormEnabled.SetChecked(true);
@@ -103,6 +106,8 @@ bool TCustomProc::ConvertCheckedFiles()
         RowIndex = 0;
         while (RowIndex <= rows.RowCount() - 1) {
             if (rows.IsChecked(RowIndex)) {
+                if (!awake)
+                    awake.emplace(QStringLiteral("Converting a batch of videos"));
                 const int rowBefore = RowIndex;
                 const QString source = rows.Cell(RowIndex, TSourceList::colFileName);
                 try {

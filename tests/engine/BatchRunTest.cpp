@@ -336,3 +336,93 @@ TEST_F(BatchRunTest, ARealMediaNameWithALineBreakIsRefusedAndTheRestConverts)
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].Text, expected);
 }
+
+TEST_F(BatchRunTest, TheMachineIsHeldAwakeFromTheFirstFileToTheEndOfTheRun)
+{
+    AddRow("skipped.mp4", false);
+    AddRow("a.mp4");
+    AddRow("c.mp4");
+    QStringList atFirstFile, atSecondFile;
+    bool heldAtSecondFile = false;
+    FakePlatform().OnSleep = [&, seen = 0](int ms) mutable {
+        if (ms != 2000)
+            return;
+        if (++seen == 1) {
+            atFirstFile = FakePlatform().SleepRequests;
+        } else {
+            atSecondFile = FakePlatform().SleepRequests;
+            heldAtSecondFile = FakePlatform().SleepHeld;
+        }
+    };
+    EXPECT_TRUE(CustomProc->ConvertCheckedFiles());
+    const QStringList held = {"inhibit: Converting a batch of videos"};
+    EXPECT_EQ(atFirstFile, held);
+    EXPECT_EQ(atSecondFile, held);
+    EXPECT_TRUE(heldAtSecondFile);
+    EXPECT_EQ(FakePlatform().SleepRequests, held + QStringList{"release"});
+    EXPECT_FALSE(FakePlatform().SleepHeld);
+}
+
+TEST_F(BatchRunTest, TheMachineIsLetGoWhenTheRunStopsFailsOrBreaks)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(BatchRunTest&)> Arrange;
+    };
+    const TCase cases[] = {
+        {"stop",
+         [](BatchRunTest& t) {
+             t.AddRow("a.mp4");
+             t.AddRow("c.mp4");
+             t.AtPause(3000, 1, [&t] {
+                 FakeDialogs().YesNoAnswers = {idYes};
+                 t.Progress->btnStop1Click();
+             });
+         }},
+        {"close",
+         [](BatchRunTest& t) {
+             t.AddRow("a.mp4");
+             t.AddRow("c.mp4");
+             t.AtPause(3000, 1, [&t] {
+                 FakeDialogs().YesNoAnswers = {idYes};
+                 t.Progress->FormClose();
+             });
+         }},
+        {"encoder failures",
+         [](BatchRunTest& t) {
+             t.AddRow("bad one.mp4");
+             t.AddRow("bad two.mp4");
+         }},
+        {"encoder missing",
+         [](BatchRunTest& t) {
+             t.AddRow("a.mp4");
+             QFile::remove(t.P + "favc");
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        c.Arrange(*this);
+        EXPECT_TRUE(CustomProc->ConvertCheckedFiles());
+        EXPECT_EQ(FakePlatform().SleepRequests, QStringList({"inhibit: Converting a batch of videos", "release"}));
+        EXPECT_FALSE(FakePlatform().SleepHeld);
+    }
+
+    // A line that cannot be built ends the run with an error, and lets go all the same.
+    TearDown();
+    SetUp();
+    AddRow("a.mp4");
+    AddRow("b.mp4", true, "xx:00:00");
+    EXPECT_THROW(CustomProc->ConvertCheckedFiles(), EConvertError);
+    EXPECT_EQ(FakePlatform().SleepRequests, QStringList({"inhibit: Converting a batch of videos", "release"}));
+}
+
+TEST_F(BatchRunTest, ARunWithNothingToConvertNeverHoldsTheMachine)
+{
+    EXPECT_TRUE(CustomProc->ConvertCheckedFiles());
+    AddRow("a.mp4", false);
+    EXPECT_TRUE(CustomProc->ConvertCheckedFiles());
+    EXPECT_TRUE(FakePlatform().SleepRequests.isEmpty());
+}
