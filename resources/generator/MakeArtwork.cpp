@@ -1,7 +1,8 @@
 // Draws Quorvid's artwork into a folder: the main window's background and button pictures, the
-// logo, the time-display frame, the range-bar strips and markers, the splash and the icon.
+// logo, the time-display frame, the range-bar strips and markers, the splash and the icons.
 //   MakeArtwork <folder>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -329,21 +330,71 @@ void RangeStrips()
     }
 }
 
-void AppIcon()
+// The program's icon, one drawing for every size: an accent square with a play triangle, in
+// units of a 256-pixel canvas. The pictures and the scalable file are both made from these.
+const QRectF cstIconSquare(16, 16, 224, 224);
+constexpr double cstIconCorner = 48;
+const QPointF cstIconTriangle[] = {{100, 72}, {188, 128}, {100, 184}};
+const QString cstIconName = QStringLiteral("io.github.quorvid.Quorvid");
+
+QImage IconPicture(int size)
 {
-    QImage image(256, 256, QImage::Format_ARGB32);
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 256.0, size / 256.0);
     p.setPen(Qt::NoPen);
-    p.setBrush(Accent(QRectF(16, 16, 224, 224)));
-    p.drawRoundedRect(QRectF(16, 16, 224, 224), 48, 48);
-    QPolygonF t;
-    t << QPointF(100, 72) << QPointF(188, 128) << QPointF(100, 184);
+    p.setBrush(Accent(cstIconSquare));
+    p.drawRoundedRect(cstIconSquare, cstIconCorner, cstIconCorner);
     p.setBrush(Qt::white);
-    p.drawPolygon(t);
+    p.drawPolygon(cstIconTriangle, 3);
     p.end();
-    Save(image, QStringLiteral("quorvid.png"));
+    return image;
+}
+
+QString IconSvg()
+{
+    const QRectF& r = cstIconSquare;
+    QString points;
+    for (const QPointF& point : cstIconTriangle)
+        points += QStringLiteral("%1,%2 ").arg(point.x()).arg(point.y());
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+               "  <defs>\n"
+               "    <linearGradient id=\"accent\" gradientUnits=\"userSpaceOnUse\" x1=\"%1\" y1=\"0\" x2=\"%2\" "
+               "y2=\"0\">\n"
+               "      <stop offset=\"0\" stop-color=\"%3\"/>\n"
+               "      <stop offset=\"1\" stop-color=\"%4\"/>\n"
+               "    </linearGradient>\n"
+               "  </defs>\n"
+               "  <rect x=\"%1\" y=\"%5\" width=\"%6\" height=\"%7\" rx=\"%8\" ry=\"%8\" fill=\"url(#accent)\"/>\n"
+               "  <polygon points=\"%9\" fill=\"#ffffff\"/>\n"
+               "</svg>\n")
+        .arg(r.left())
+        .arg(r.right())
+        .arg(cstAccentA.name(), cstAccentB.name())
+        .arg(r.top())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(cstIconCorner)
+        .arg(points.trimmed());
+}
+
+// The window's own icon, and the desktop's icon theme sizes beside the scalable drawing.
+void AppIcon()
+{
+    Save(IconPicture(256), QStringLiteral("quorvid.png"));
+    for (int size : {48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("icons/hicolor/%1x%1/apps/").arg(size);
+        QDir().mkpath(Folder + folder);
+        Save(IconPicture(size), folder + cstIconName + QStringLiteral(".png"));
+    }
+    const QString scalable = QStringLiteral("icons/hicolor/scalable/apps/");
+    QDir().mkpath(Folder + scalable);
+    QFile svg(Folder + scalable + cstIconName + QStringLiteral(".svg"));
+    if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) || svg.write(IconSvg().toUtf8()) < 0)
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(svg.fileName()));
 }
 
 } // namespace
