@@ -1,4 +1,5 @@
-// Quorvid: the program. It reads no command-line arguments and no environment variables.
+// Quorvid: the program. It reads no command-line arguments, and of the environment only what
+// names the user's folders (HOME, XDG_DATA_HOME).
 #include "Dialogs.h"
 #include "LinuxPlatform.h"
 #include "QtDialogs.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     // mpv refuses to start under a numeric locale other than "C".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Quorvid"));
+    // Ties the windows to the menu entry where the desktop matches them by its name (Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorvid.Quorvid"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/artwork/quorvid.png")));
 
