@@ -114,7 +114,7 @@ QString TLinuxPlatform::UserDataFolder() const
 
 bool TLinuxPlatform::CanWriteFolder(const QString& folder) const
 {
-    const QByteArray path = folder.toUtf8();
+    const QByteArray path = PathToBytes(folder);
     struct stat info
     {
     };
