@@ -39,29 +39,33 @@ QString ValueOf(const QString& line)
     return at < 0 ? QString() : TrimLine(line.mid(at + 1));
 }
 
-QStringList SplitLines(const QByteArray& bytes)
+// The file's lines as bytes. The text ends at the first NUL byte; CR LF, a lone CR and a lone
+// LF each end a line (neither byte can occur inside a UTF-8 sequence, so bytes split safely).
+QList<QByteArray> SplitLines(const QByteArray& bytes)
 {
-    // The text ends at the first NUL byte; CR LF, a lone CR and a lone LF each end a line.
     const qsizetype nul = bytes.indexOf('\0');
+    const qsizetype end = nul < 0 ? bytes.size() : nul;
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines << bytes.mid(start, i - start);
+        if (c == '\r' && i + 1 < end && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < end)
+        lines << bytes.mid(start, end - start);
+    return lines;
+}
+
+QString DecodeLine(const QByteArray& bytes)
+{
     // A byte-order mark stays part of the first line, as the file holds it.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(nul < 0 ? bytes : bytes.left(nul));
-    QStringList lines;
-    QString current;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines << current;
-            current.clear();
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty())
-        lines << current;
-    return lines;
+    return decoder.decode(bytes);
 }
 
 } // namespace
@@ -75,7 +79,28 @@ TIniFile32::TIniFile32(const QString& fileName) : FFileName(fileName)
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
                              .arg(fileName, info.isDir() ? QStringLiteral("It is a folder.") : file.errorString()));
-    FLines = SplitLines(file.readAll());
+    for (const QByteArray& line : SplitLines(file.readAll())) {
+        FLines << DecodeLine(line);
+        FRawLines.push_back(line);
+    }
+}
+
+void TIniFile32::SetLine(qsizetype index, const QString& line)
+{
+    FLines[index] = line;
+    FRawLines[index].reset();
+}
+
+void TIniFile32::InsertLine(qsizetype index, const QString& line)
+{
+    FLines.insert(index, line);
+    FRawLines.insert(FRawLines.begin() + index, std::nullopt);
+}
+
+void TIniFile32::RemoveLines(qsizetype index, qsizetype count)
+{
+    FLines.remove(index, count);
+    FRawLines.erase(FRawLines.begin() + index, FRawLines.begin() + index + count);
 }
 
 std::optional<qsizetype> TIniFile32::FindSection(const QString& section) const
@@ -115,18 +140,19 @@ void TIniFile32::WriteString(const QString& section, const QString& key, const Q
     const QString line = key + QLatin1Char('=') + value;
     const auto header = FindSection(section);
     if (!header) {
-        FLines << QString() << QLatin1Char('[') + section + QLatin1Char(']');
+        InsertLine(FLines.size(), QString());
+        InsertLine(FLines.size(), QLatin1Char('[') + section + QLatin1Char(']'));
         if (!key.isEmpty())
-            FLines << line;
+            InsertLine(FLines.size(), line);
     } else {
         qsizetype i = *header + 1;
         while (i < FLines.size() && !IsSectionHeader(FLines.at(i)) && KeyOf(FLines.at(i)) != key)
             ++i;
         if (!key.isEmpty()) {
             if (i < FLines.size() && !IsSectionHeader(FLines.at(i)))
-                FLines[i] = line;
+                SetLine(i, line);
             else
-                FLines.insert(i, line);
+                InsertLine(i, line);
         }
     }
     Save();
@@ -158,16 +184,17 @@ void TIniFile32::EraseSection(const QString& section)
     qsizetype end = *header + 1;
     while (end < FLines.size() && !IsSectionHeader(FLines.at(end)))
         ++end;
-    FLines.remove(*header, end - *header);
+    RemoveLines(*header, end - *header);
     if (*header > 0)
-        FLines.insert(*header, QString());
+        InsertLine(*header, QString());
     Save();
 }
 
 void TIniFile32::Save() const
 {
+    // Lines the program did not change go back as they came, even bytes that are not UTF-8.
     QByteArray bytes;
-    for (const QString& line : FLines)
-        bytes += line.toUtf8() + "\r\n";
+    for (qsizetype i = 0; i < FLines.size(); ++i)
+        bytes += (FRawLines[i] ? *FRawLines[i] : FLines.at(i).toUtf8()) + "\r\n";
     SaveFileSafely(FFileName, bytes);
 }

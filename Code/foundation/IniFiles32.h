@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // A small sectioned settings file ("[Section]" headers and "key=value" lines), held in memory
 // as its lines. Read once when created; every write saves the whole file at once.
@@ -28,8 +29,13 @@ public:
 
 private:
     std::optional<qsizetype> FindSection(const QString& section) const;
+    void SetLine(qsizetype index, const QString& line);
+    void InsertLine(qsizetype index, const QString& line);
+    void RemoveLines(qsizetype index, qsizetype count);
     void Save() const;
 
     QString FFileName;
     QStringList FLines;
+    // The bytes each line was loaded from; none for a line the program wrote.
+    std::vector<std::optional<QByteArray>> FRawLines;
 };

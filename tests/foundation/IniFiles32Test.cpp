@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -205,4 +206,54 @@ TEST_F(IniFileTest, ASaveThatFailsMidwayLeavesThePreviousFileIntact)
     EXPECT_TRUE(failed);
     EXPECT_EQ(OnDisk(), before);
     EXPECT_EQ(QDir(Program.ConfigPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"Test.ini"});
+}
+
+// A file written by another tool in Latin-1: only the lines the program changes are rewritten,
+// every other line keeps its bytes, even those that are not valid UTF-8.
+TEST_F(IniFileTest, LinesNotChangedKeepTheirBytesEvenWhenNotUtf8)
+{
+    const QByteArray latin1 = ReadFileBytes(QStringLiteral(QUORVID_SOURCE_DIR "/tests/foundation/data/latin1.ini"));
+    ASSERT_TRUE(latin1.contains("ren\xE9"
+                                "e"))
+        << "fixture missing";
+    const auto with = [&](const QByteArray& line, const QByteArray& replacement) {
+        QByteArray bytes = latin1;
+        EXPECT_TRUE(bytes.contains(line)) << line.constData();
+        return bytes.replace(line, replacement);
+    };
+    const struct
+    {
+        const char* Name;
+        std::function<void(TIniFile32&)> Change;
+        QByteArray After;
+    } cases[] = {
+        {"another key rewritten", [](TIniFile32& ini) { ini.WriteString("USRInfo", "SHWDDir", "0"); },
+         with("SHWDDir=1\r\n", "SHWDDir=0\r\n")},
+        {"a key added in the section", [](TIniFile32& ini) { ini.WriteInteger("USRInfo", "SHUTDOWN", 0); },
+         with("\r\n[Caf\xE9]", "\r\nSHUTDOWN=0\r\n[Caf\xE9]")},
+        {"a section appended", [](TIniFile32& ini) { ini.WriteString("New", "k", "v"); },
+         latin1 + "\r\n[New]\r\nk=v\r\n"},
+        {"the other section erased", [](TIniFile32& ini) { ini.EraseSection("USRInfo"); },
+         with("[USRInfo]\r\nInitDir=/home/ren\xE9"
+              "e/Vid\xE9os/\r\nOutDir=/home/ren\xE9"
+              "e/Sortie\r\nSHWDDir=1\r\n\r\n",
+              "\r\n")},
+        // The line the program writes itself is new text, in UTF-8.
+        {"the Latin-1 line itself rewritten",
+         [](TIniFile32& ini) {
+             ini.WriteString("USRInfo", "OutDir",
+                             QString::fromUtf8("/home/ren\xC3\xA9"
+                                               "e"));
+         },
+         with("OutDir=/home/ren\xE9"
+              "e/Sortie\r\n",
+              "OutDir=/home/ren\xC3\xA9"
+              "e\r\n")},
+    };
+    for (const auto& c : cases) {
+        Given(latin1);
+        TIniFile32 ini(File);
+        c.Change(ini);
+        EXPECT_EQ(OnDisk(), c.After) << c.Name;
+    }
 }
