@@ -200,7 +200,12 @@ void TRangeBar::SyncSelection()
                 (FBarWidth - 2 * cstMarkerWidth - 2) - RoundHalfEven(double(e) / double(FD) * endSpan) + 1, 1,
                 endSpan + 1));
             if (std::abs(c - FPanel3) > 2)
-                SetPanel3Width(std::min(c, FBarWidth - 2 * cstMarkerWidth - FPanel2));
+                SetPanel3Width(c);
+            // A start at or past the end (typed times) can't be shown apart: the end marker
+            // gives way, and no image may fall below 1 pixel or push another out of the bar.
+            const int room = FBarWidth - 2 * cstMarkerWidth - 1;
+            const int panel2 = std::clamp(FPanel2, 1, room - 1);
+            SetOuterWidths(panel2, std::clamp(FPanel3, 1, room - panel2));
         }
         FPlayer.SetFollow(true);
     }

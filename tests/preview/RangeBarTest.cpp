@@ -135,6 +135,47 @@ TEST_F(RangeBarTest, EndPastTheDurationStaysInsideTheBar)
     EXPECT_GE(Bar->Panel4Width(), 0);
 }
 
+// Times typed past the Duration or ends before starts: the markers never overlap, every image
+// keeps at least 1 pixel and the five elements fill the bar exactly.
+TEST_F(RangeBarTest, TypedTimesOutsideTheFileKeepEveryImageInsideTheBar)
+{
+    struct TCase
+    {
+        const char* Start;
+        const char* End;
+        bool Cleared; // the list was cleared before: both outer images 2 wide
+        int WantPanel2, WantPanel3;
+    };
+    const TCase cases[] = {
+        {"00:01:40", "00:01:40", true, 220, 1},    // start at the Duration
+        {"00:02:00", "00:01:40", true, 220, 1},    // start past it
+        {"00:05:00", "00:01:40", false, 220, 1},   // from the ends of the bar
+        {"00:00:00", "00:00:00", false, 1, 220},   // end at 0: the middle stays
+        {"00:01:40", "00:00:00", true, 220, 1},    // start after end: the end marker gives way
+        {"00:00:50", "00:00:10", false, 111, 110}, // the same inside the file
+    };
+    for (const TCase& c : cases) {
+        const std::string at = std::string(c.Start) + " " + c.End + (c.Cleared ? " cleared" : "");
+        List().ClearRows();
+        Bar->SetPanel2Width(1);
+        Bar->SetPanel3Width(1);
+        if (c.Cleared)
+            Bar->ResetOuterWidths();
+        AddRow(1, "00:01:40", c.Start, c.End);
+        Select({0});
+        Bar->SyncSelection();
+        EXPECT_EQ(Bar->Panel2Width(), c.WantPanel2) << at;
+        EXPECT_EQ(Bar->Panel3Width(), c.WantPanel3) << at;
+        EXPECT_GE(Bar->Panel2Width(), 1) << at;
+        EXPECT_GE(Bar->Panel3Width(), 1) << at;
+        EXPECT_GE(Bar->Panel4Width(), 1) << at;
+        EXPECT_EQ(Bar->Panel2Width() + Bar->Panel4Width() + Bar->Panel3Width() + 2 * TRangeBar::cstMarkerWidth,
+                  TRangeBar::cstBarWidth)
+            << at;
+        EXPECT_LT(Bar->StartMarkerLeft() + TRangeBar::cstMarkerWidth, Bar->EndMarkerLeft()) << at;
+    }
+}
+
 TEST_F(RangeBarTest, SelectingTheLoadedFileLeavesPlayerAndMarkers)
 {
     AddRow(1, "00:01:40", "00:00:50", "00:01:40");
@@ -258,11 +299,13 @@ TEST_F(RangeBarTest, DraggingStaysWithinTheLimits)
 
 TEST_F(RangeBarTest, MarkersTouchingMoveApart)
 {
-    // Start and end both at the Duration leave no middle; the next move opens one pixel.
+    // Start and end both at the Duration keep a middle of one pixel, and the start marker's
+    // move handling reads it back as the same time.
     AddRow(1, "00:01:40", "00:01:40", "00:01:40");
     Select({0});
     Bar->SyncSelection();
-    EXPECT_EQ(Bar->Panel4Width(), 0);
+    EXPECT_EQ(Bar->Panel4Width(), 1);
     Bar->SetStartTimeAndPlay();
     EXPECT_EQ(Bar->Panel4Width(), 1);
+    EXPECT_EQ(List().Cell(0, TSourceList::colStartTime), "00:01:40");
 }
