@@ -98,6 +98,14 @@ bool IsAcceptedSourceFile(const QString& path)
     return false;
 }
 
+bool IsRegularSourceFile(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(PathToBytes(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 QStringList DropLaterDuplicates(const QStringList& names)
 {
     QStringList kept;
@@ -127,6 +135,10 @@ void TCustomProc::AddSourceFiles(const QStringList& paths)
             present = list.Cell(r, TSourceList::colFileName) == path;
         if (present || !IsAcceptedSourceFile(path))
             continue;
+        if (!IsRegularSourceFile(path)) {
+            CommonLib->ShowMsg(FileReadingErrorText(), mkWarning);
+            continue;
+        }
         const QString duration = SecondsToText(ProbeOn(graph, path));
         if (duration == QLatin1String("00:00:00")) {
             CommonLib->ShowMsg(FileReadingErrorText(), mkWarning);

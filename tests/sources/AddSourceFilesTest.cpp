@@ -3,7 +3,14 @@
 #include "SourceTexts.h"
 #include "SourcesFixture.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using AddSourceFilesTest = SourcesFixture;
 
@@ -49,6 +56,49 @@ TEST_F(AddSourceFilesTest, WarnsOnceForEachRefusedFileAndAddsTheRest)
     EXPECT_EQ(FakeDialogs().Calls.size(), 4u);
     ASSERT_EQ(Names(), QStringList{eight});
     EXPECT_EQ(List().Cell(0, TSourceList::colDuration), "00:00:08");
+}
+
+// Only regular files are opened: a named pipe would block the probe for ever and a device
+// never ends, so both are refused with the usual warning before anything reads them.
+TEST_F(AddSourceFilesTest, RefusesWhatIsNotARegularFileBeforeOpeningIt)
+{
+    const QString pipe = Work + "clip.mp4";
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Should the pipe be opened after all, a writer that comes and goes ends the reader's wait,
+    // so the test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread unblock([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const auto link = [&](const QString& target, const QString& name) {
+        EXPECT_TRUE(QFile::link(target, Work + name)) << name.toStdString();
+        return Work + name;
+    };
+    const QString device = link("/dev/zero", "zero.mp4");
+    const QString pipeLink = link(pipe, "pipe link.avi");
+    const QString folder = link(Program->MakeFolder("clips.mov"), "folder link.mov");
+    const QString dangling = link(Work + "gone.mp4", "dangling.mp4");
+    const QString clip = link(TestMediaFolder() + "clip.avi", "linked clip.avi");
+
+    QElapsedTimer clock;
+    clock.start();
+    CustomProc->AddSourceFiles({pipe, device, pipeLink, folder, dangling, clip});
+    const qint64 tookMs = clock.elapsed();
+    done = true;
+    unblock.join();
+
+    EXPECT_LT(tookMs, 2000);
+    EXPECT_EQ(Warnings(), 5);
+    EXPECT_EQ(FakeDialogs().Calls.size(), 5u);
+    // A link to a clip is a clip; the row keeps the path as it was given.
+    EXPECT_EQ(Names(), QStringList{clip});
+    EXPECT_FALSE(IsRegularSourceFile(pipe));
+    EXPECT_FALSE(IsRegularSourceFile(device));
+    EXPECT_TRUE(IsRegularSourceFile(clip));
 }
 
 TEST_F(AddSourceFilesTest, SkipsExactDuplicatesButNotOtherLetterCases)
