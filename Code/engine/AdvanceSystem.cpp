@@ -136,8 +136,10 @@ QString ProgramFolderWithoutSlash()
 
 } // namespace
 
-bool RunAndCapture(const QString& commandLine, const TChunkHandler& onChunk, TRunOutcome* outcome)
+bool RunAndCapture(const QString& commandLine, const TChunkHandler& onChunk, TRunOutcome* outcome,
+                   const std::atomic<bool>* cancel)
 {
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
     TRunOutcome local;
     TRunOutcome& result = outcome ? *outcome : local;
     result = TRunOutcome();
@@ -187,6 +189,8 @@ bool RunAndCapture(const QString& commandLine, const TChunkHandler& onChunk, TRu
     argv.push_back(nullptr);
 
     pid_t pid = -1;
+    if (cancelled())
+        return false;
     if (posix_spawn(&pid, argv[0], actions.Get(), attributes.Get(), argv.data(), environ) != 0)
         return false;
     // The child holds its own copies; ours would only keep the pipe from ever reporting hang-up.
@@ -196,8 +200,13 @@ bool RunAndCapture(const QString& commandLine, const TChunkHandler& onChunk, TRu
     const int fd = outRead.Get();
     QByteArray tail;
     bool running = true;
+    bool killed = false;
     int status = 0;
     for (;;) {
+        if (running && !killed && cancelled()) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
         // The exit status is read before the pipe is looked into, so output written just
         // before the end is still delivered in the last pass.
         const pid_t waited = ::waitpid(pid, &status, WNOHANG);
@@ -274,5 +283,5 @@ void TAdvanceSystem::run()
             QMetaObject::invokeMethod(
                 context, [handler, chunk] { Guarded([&] { handler(chunk); }); }, Qt::QueuedConnection);
         },
-        &FOutcome);
+        &FOutcome, &FCancelled);
 }

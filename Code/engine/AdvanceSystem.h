@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <functional>
 
 // Receives one chunk of the encoder's captured output.
@@ -29,7 +30,9 @@ struct TRunOutcome
 // one pipe and stdin on a pipe nobody writes, and hands the captured output to onChunk (on
 // the calling thread) until the child has ended. True when the child was started and has
 // ended; false, with nothing left open, when a pipe or the process could not be made.
-bool RunAndCapture(const QString& commandLine, const TChunkHandler& onChunk, TRunOutcome* outcome = nullptr);
+// When cancel is given and becomes true, no child is started, or the one started is killed.
+bool RunAndCapture(const QString& commandLine, const TChunkHandler& onChunk, TRunOutcome* outcome = nullptr,
+                   const std::atomic<bool>* cancel = nullptr);
 
 // One encoder run on a worker thread. Created suspended; start() runs it; the destructor
 // waits for the thread. Every chunk is handed to the thread of the context object through a
@@ -46,6 +49,9 @@ public:
 
     // Valid once the thread has finished.
     const TRunOutcome& Outcome() const { return FOutcome; }
+    // Gives the run up from any thread: a child not yet started never starts, a running one
+    // is killed. Only this run's own child is touched.
+    void Cancel() { FCancelled = true; }
 
 protected:
     void run() override;
@@ -55,4 +61,5 @@ private:
     const TChunkHandler FOnChunk;
     QObject* const FContext;
     TRunOutcome FOutcome;
+    std::atomic<bool> FCancelled{false};
 };

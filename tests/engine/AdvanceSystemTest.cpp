@@ -4,6 +4,8 @@
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
@@ -157,4 +159,35 @@ TEST_F(RunnerTest, ReleaseWaitsForTheThreadAndQueuedChunksDieWithTheirContext)
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(chunks.isEmpty());
+}
+
+// A run given up before its child exists starts none; one given up while the child runs ends it.
+TEST_F(RunnerTest, ACancelledRunStartsNoChildOrEndsTheOneItStarted)
+{
+    WriteScript(P + "enc", "touch started\nsleep 30\ntouch finished\n");
+    const struct
+    {
+        const char* Name;
+        bool BeforeStart;
+    } cases[] = {{"before start", true}, {"while running", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(P + "started");
+        TAdvanceSystem runner(P + "enc", [](const QString&) {});
+        if (c.BeforeStart)
+            runner.Cancel();
+        runner.start();
+        if (!c.BeforeStart) {
+            QElapsedTimer appeared;
+            appeared.start();
+            while (!QFile::exists(P + "started") && appeared.elapsed() < 5000)
+                QThread::msleep(10);
+            ASSERT_TRUE(QFile::exists(P + "started"));
+            runner.Cancel();
+        }
+        ASSERT_TRUE(runner.wait(3000));
+        EXPECT_EQ(QFile::exists(P + "started"), !c.BeforeStart);
+        EXPECT_FALSE(QFile::exists(P + "finished"));
+        EXPECT_EQ(runner.Outcome().Kind, c.BeforeStart ? TRunOutcome::NotStarted : TRunOutcome::Signalled);
+    }
 }
