@@ -5,6 +5,7 @@
 #include "ControlModels.h"
 #include "ConvertingProgress.h"
 #include "Dialogs.h"
+#include "ErrorHandler.h"
 #include "Errors.h"
 #include "Platform.h"
 #include "ProcessEvents.h"
@@ -90,6 +91,15 @@ bool TCustomProc::ConvertCheckedFiles()
 
     std::vector<TFailedFile> failures;
     bool poweredOff = false;
+    // Whatever ends the run, the files that failed are named; an error that ends it comes after.
+    auto nameFailures = [&] {
+        if (failures.empty() || poweredOff)
+            return;
+        QString text = QStringLiteral("These files were not converted:");
+        for (const TFailedFile& f : failures)
+            text += QStringLiteral("\n") + f.Path + QStringLiteral(" (") + f.Reason + QStringLiteral(")");
+        CommonLib->ShowMsg(text, 1);
+    };
     try {
         DoneCount = 0;
         CheckedCount = 0;
@@ -98,8 +108,9 @@ bool TCustomProc::ConvertCheckedFiles()
                 ++CheckedCount;
 
         if (rows.RowCount() == 0) {
-            CommonLib->ShowMsg(QStringLiteral("Please add media files you want to convert into the list."), 1);
+            // The box leaves the main window usable, so the run must be over while it shows.
             finish();
+            CommonLib->ShowMsg(QStringLiteral("Please add media files you want to convert into the list."), 1);
             return true;
         }
 
@@ -109,6 +120,8 @@ bool TCustomProc::ConvertCheckedFiles()
                 if (!awake)
                     awake.emplace(QStringLiteral("Converting a batch of videos"));
                 const int rowBefore = RowIndex;
+                // Stop and a close answered Yes push RowIndex on: this row is then the user's to end.
+                const auto endedByUser = [&] { return RowIndex != rowBefore; };
                 const QString source = rows.Cell(RowIndex, TSourceList::colFileName);
                 try {
                     CommandLine = CommonLib->CreateConvertParameter(source);
@@ -130,29 +143,37 @@ bool TCustomProc::ConvertCheckedFiles()
                 Platform().Sleep(cstBeforeStartMs);
                 ProcessPendingEvents();
 
-                auto runner = std::make_unique<TAdvanceSystem>(
-                    CommandLine, [&progress](const QString& chunk) { progress.OnEncoderOutput(chunk); }, &progress);
-                runner->start();
-                ProcessPendingEvents();
-                // Gives the encoder process time to appear before it is looked for by name.
-                Platform().Sleep(cstAfterStartMs);
-                while (AnyEncoderRunning()) {
-                    Platform().Sleep(cstPollMs);
+                // Ended during the pause: nothing was started, so nothing would stop what starts now.
+                if (!endedByUser()) {
+                    auto runner = std::make_unique<TAdvanceSystem>(
+                        CommandLine, [&progress](const QString& chunk) { progress.OnEncoderOutput(chunk); }, &progress);
+                    runner->start();
                     ProcessPendingEvents();
-                }
-                runner->wait();
-                const TRunOutcome outcome = runner->Outcome();
-                runner.reset();
-                // The file's last chunks are still queued: let them land before the next file
-                // starts counting its own.
-                ProcessPendingEvents();
+                    // A Stop just now may have looked for the encoder by name before it existed;
+                    // otherwise the encoder process gets time to appear before it is looked for.
+                    if (endedByUser())
+                        runner->Cancel();
+                    else
+                        Platform().Sleep(cstAfterStartMs);
+                    while (AnyEncoderRunning()) {
+                        Platform().Sleep(cstPollMs);
+                        ProcessPendingEvents();
+                        if (endedByUser())
+                            runner->Cancel();
+                    }
+                    runner->wait();
+                    const TRunOutcome outcome = runner->Outcome();
+                    runner.reset();
+                    // The file's last chunks are still queued: let them land before the next file
+                    // starts counting its own.
+                    ProcessPendingEvents();
 
-                // A file ended by Stop or by closing the window is not a failure.
-                const bool endedByUser = RowIndex != rowBefore;
-                if (!endedByUser && !outcome.Succeeded()) {
-                    failures.push_back({source, FailureReason(outcome)});
-                    AppFunc->WriteLog(QStringLiteral("Convert failed: ") + source + QStringLiteral(" - ") +
-                                      failures.back().Reason);
+                    // A file ended by Stop or by closing the window is not a failure.
+                    if (!endedByUser() && !outcome.Succeeded()) {
+                        failures.push_back({source, FailureReason(outcome)});
+                        AppFunc->WriteLog(QStringLiteral("Convert failed: ") + source + QStringLiteral(" - ") +
+                                          failures.back().Reason);
+                    }
                 }
                 ++DoneCount;
             }
@@ -173,15 +194,11 @@ bool TCustomProc::ConvertCheckedFiles()
         }
     } catch (...) {
         finish();
+        // A box that fails to show must not replace the error that ended the run.
+        Guarded(nameFailures);
         throw;
     }
     finish();
-
-    if (!failures.empty() && !poweredOff) {
-        QString text = QStringLiteral("These files were not converted:");
-        for (const TFailedFile& f : failures)
-            text += QStringLiteral("\n") + f.Path + QStringLiteral(" (") + f.Reason + QStringLiteral(")");
-        CommonLib->ShowMsg(text, 1);
-    }
+    nameFailures();
     return true;
 }

@@ -2,6 +2,7 @@
 #include "ControlModels.h"
 #include "ConvertingProgress.h"
 #include "EngineTestSupport.h"
+#include "ErrorHandler.h"
 #include "Errors.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
@@ -12,8 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -140,6 +143,39 @@ TEST_F(BatchRunTest, AnEmptyListOnlyWarns)
     EXPECT_TRUE(FakePlatform().Sleeps.empty());
     EXPECT_TRUE(FakePlatform().OpenedUrls.isEmpty());
     EXPECT_TRUE(Models->MainFormEnabled.Checked());
+}
+
+// The warning box leaves the main window usable: a Convert pressed while it is open runs.
+TEST_F(BatchRunTest, ConvertWhileTheEmptyListWarningIsOpenIsNotRefused)
+{
+    struct THookedDialogs : TFakeDialogs
+    {
+        std::function<void()> WhileShown;
+        bool ShowMessage(const QString& text, int kind) override
+        {
+            const bool result = TFakeDialogs::ShowMessage(text, kind);
+            if (auto hook = std::exchange(WhileShown, nullptr))
+                hook();
+            return result;
+        }
+    } dialogs;
+    TDialogs* previous = SetDialogs(&dialogs);
+    bool converting = true, enabled = false, secondRan = false;
+    dialogs.WhileShown = [&] {
+        converting = CustomProc->IsConverting();
+        enabled = Models->MainFormEnabled.Checked();
+        AddRow("a.mp4");
+        secondRan = CustomProc->ConvertCheckedFiles();
+    };
+    const bool firstRan = CustomProc->ConvertCheckedFiles();
+    SetDialogs(previous);
+    EXPECT_TRUE(firstRan);
+    EXPECT_FALSE(converting);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(secondRan);
+    EXPECT_TRUE(QFileInfo::exists(O + "a.mp4"));
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Text, "Please add media files you want to convert into the list.");
 }
 
 TEST_F(BatchRunTest, NothingCheckedStillOpensAFolderTheHomeFolderWhenNothingWasEverBuilt)
@@ -279,6 +315,74 @@ TEST_F(BatchRunTest, ABuildErrorEndsTheRunButLeavesTheProgramAbleToConvert)
     Models->dxTreeSourceFileInfo.SetCell(1, TSourceList::colCheck, "False");
     EXPECT_TRUE(CustomProc->ConvertCheckedFiles());
     EXPECT_EQ(CustomProc->DoneCount, 1);
+}
+
+// Whatever ends the run, the files that failed before are named: the warning first, then the
+// error that ended it.
+TEST_F(BatchRunTest, FailuresBeforeABuildErrorAreNamedBeforeTheError)
+{
+    AddRow("bad.mp4");
+    AddRow("a.mp4");
+    AddRow("b.mp4", true, "xx:00:00");
+    Guarded([] { CustomProc->ConvertCheckedFiles(); });
+    const auto& calls = FakeDialogs().Calls;
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Kind, "message");
+    EXPECT_EQ(calls[0].Type, 1);
+    EXPECT_EQ(calls[0].Text, "These files were not converted:\n" + Media +
+                                 "bad.mp4 (the encoder ended with exit status 1: "
+                                 "Invalid data found when processing input)");
+    EXPECT_EQ(calls[1].Kind, "error");
+    EXPECT_TRUE(calls[1].Text.contains("xx")) << calls[1].Text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(O + "a.mp4"));
+    EXPECT_FALSE(CustomProc->IsConverting());
+    EXPECT_TRUE(Models->MainFormEnabled.Checked());
+}
+
+// Stop, or a close answered Yes, while the driver pauses before starting the encoder: no
+// encoder starts for that row, which counts as stopped, not failed.
+TEST_F(BatchRunTest, StopDuringThePauseBeforeTheEncoderStartsNone)
+{
+    const struct
+    {
+        const char* Name;
+        bool Stop; // else the close command answered Yes
+        QStringList Opened;
+    } cases[] = {
+        {"Stop", true, {}},
+        {"close with Yes", false, {"<out>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakePlatform().Sleeps.clear();
+        FakePlatform().OpenedUrls.clear();
+        FakeDialogs().Calls.clear();
+        QFile::remove(O + "a.mp4");
+        QFile::remove(O + "c.mp4");
+        QFile::remove(P + "log.txt");
+        Models->dxTreeSourceFileInfo.ClearRows();
+        AddRow("a.mp4");
+        AddRow("c.mp4");
+        AtPause(2000, 1, [&] {
+            FakeDialogs().YesNoAnswers = {idYes};
+            c.Stop ? Progress->btnStop1Click() : Progress->FormClose();
+        });
+        EXPECT_TRUE(CustomProc->ConvertCheckedFiles());
+        EXPECT_FALSE(QFileInfo::exists(O + "a.mp4"));
+        EXPECT_FALSE(QFileInfo::exists(O + "c.mp4"));
+        // No encoder to give time to appear, none to wait for.
+        EXPECT_EQ(FakePlatform().Sleeps, std::vector<int>({2000}));
+        EXPECT_EQ(CustomProc->DoneCount, 1);
+        EXPECT_EQ(LogLinesStartingWith("parameter: "), 1);
+        EXPECT_EQ(LogLinesStartingWith("Convert failed: "), 0);
+        EXPECT_TRUE(Messages().empty());
+        QStringList opened = c.Opened;
+        opened.replaceInStrings("<out>", O);
+        EXPECT_EQ(FakePlatform().OpenedUrls, opened);
+        EXPECT_FALSE(Progress->Visible());
+        EXPECT_TRUE(Models->MainFormEnabled.Checked());
+        EXPECT_FALSE(CustomProc->IsConverting());
+    }
 }
 
 TEST_F(BatchRunTest, TheWaitLastsWhileAForeignEncoderRuns)
