@@ -21,6 +21,7 @@
 #include "PreviewPlayer.h"
 #include "ProcessEvents.h"
 #include "ProductInfo.h"
+#include "QuorvidApplication.h"
 #include "RangeBar.h"
 #include "RangeBarPanel.h"
 #include "RangeMarker.h"
@@ -104,13 +105,19 @@ TFrmMainForm::TFrmMainForm(TControlModels& models, TMpvOutput previewOutput)
 
     setMinimumSize(cstMinWidth, cstMinHeight);
     resize(cstMinWidth, cstMinHeight);
-    // The window sees every key before the focused control does.
-    qApp->installEventFilter(this);
+    // The window sees every key before the focused control does, once per key press: a
+    // command that moves the focus must not meet its own key again further up the widgets.
+    if (auto* app = qobject_cast<TQuorvidApplication*>(QCoreApplication::instance()))
+        app->SetKeyPressHook([this](QWidget* receiver, const QKeyEvent& key) {
+            if (receiver->window() == this)
+                FormKeyDown(key.key(), key.modifiers());
+        });
 }
 
 TFrmMainForm::~TFrmMainForm()
 {
-    qApp->removeEventFilter(this);
+    if (auto* app = qobject_cast<TQuorvidApplication*>(QCoreApplication::instance()))
+        app->SetKeyPressHook({});
     if (CustomProc && FObjects) {
         DisconnectPreviewHooks(*CustomProc);
         CustomProc->frmConverting = nullptr;
@@ -434,21 +441,6 @@ void TFrmMainForm::tmrClearMemoryTimer()
 }
 
 // Commands ----------------------------------------------------------------------------------------
-
-bool TFrmMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    // Only the key's first delivery: the focused control, or this window when none has focus.
-    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-    if (widget != first || widget->window() != this)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    Guarded([&] { FormKeyDown(key->key(), key->modifiers()); });
-    // Never consumed: the focused control gets the key as well.
-    return false;
-}
 
 bool TFrmMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {

@@ -63,7 +63,7 @@ public:
     // What ends the program after such a request; by default the message loop is left.
     std::function<void()> OnTerminate;
 
-    // Commands.
+    // Commands. The keys reach FormKeyDown through TQuorvidApplication, once per key press.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void btnOptionsClick();
     void btnOpenFileClick();
@@ -129,7 +129,6 @@ public:
     TRangeBar& RangeBar() { return *FRangeBar; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -260,6 +260,74 @@ TEST_F(ShortcutTest, EachKeyRunsItsCommandAndOnlyWithTheRightModifiers)
     }
 }
 
+// A real box takes the keyboard focus while it is open, and under a window manager the main
+// window gets it back only after the command has returned. These answers leave the focus
+// nowhere, as it is at that moment.
+class TFocusTakingDialogs : public TFakeDialogs
+{
+public:
+    bool ShowMessage(const QString& text, int kind) override
+    {
+        TakeFocus();
+        return TFakeDialogs::ShowMessage(text, kind);
+    }
+    QStringList OpenFiles(const QString& initialFolder, const QString& filter) override
+    {
+        TakeFocus();
+        return TFakeDialogs::OpenFiles(initialFolder, filter);
+    }
+    QString BrowseFolder(const QString& title) override
+    {
+        TakeFocus();
+        return TFakeDialogs::BrowseFolder(title);
+    }
+
+private:
+    static void TakeFocus()
+    {
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+    }
+};
+
+TEST_F(ShortcutTest, OneKeyPressRunsItsCommandOnceWhereverTheCommandLeavesTheFocus)
+{
+    TFrmMainForm& form = Started->Form();
+    TFocusTakingDialogs dialogs;
+    TDialogs* previous = SetDialogs(&dialogs);
+    const struct
+    {
+        Qt::Key Key;
+        const char* Kind;
+    } cases[] = {
+        {Qt::Key_S, "message"}, // Convert with an empty list: its warning
+        {Qt::Key_N, "message"},
+        {Qt::Key_O, "open"},
+        {Qt::Key_B, "folder"},
+    };
+    // From the list, and from the control that Shift+Tab moves the focus to.
+    for (const bool moved : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QTest::toString(QKeySequence(Qt::ControlModifier | c.Key).toString()));
+            SCOPED_TRACE(moved ? "focus moved on" : "focus in the list");
+            dialogs.Calls.clear();
+            form.activateWindow();
+            form.dxTreeSourceFileInfo->setFocus();
+            ASSERT_TRUE(WaitFor([&] { return form.dxTreeSourceFileInfo->hasFocus(); }));
+            if (moved) {
+                TypeKey(form, Qt::Key_Backtab, Qt::ShiftModifier);
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                ASSERT_NE(QApplication::focusWidget(), form.dxTreeSourceFileInfo);
+            }
+            TypeKey(form, c.Key, Qt::ControlModifier);
+            QApplication::processEvents();
+            ASSERT_EQ(dialogs.Calls.size(), 1u);
+            EXPECT_EQ(dialogs.Calls[0].Kind, c.Kind);
+        }
+    }
+    SetDialogs(previous);
+}
+
 TEST_F(ShortcutTest, KeysAreNotConsumedAndTheFocusedControlGetsThemToo)
 {
     TFrmMainForm& form = Started->Form();
