@@ -26,9 +26,11 @@
 #include <QTest>
 #include <QUrl>
 #include <clocale>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -326,6 +328,34 @@ TEST_F(ShortcutTest, OneKeyPressRunsItsCommandOnceWhereverTheCommandLeavesTheFoc
         }
     }
     SetDialogs(previous);
+}
+
+// The empty-list warning leaves the main window usable: Ctrl+S typed while it is open converts
+// again (here: warns again), it is not refused as if the first run were still going.
+TEST_F(ShortcutTest, CtrlSWhileTheEmptyListWarningIsOpenIsNotRefused)
+{
+    TFrmMainForm& form = Started->Form();
+    ASSERT_EQ(Started->Program->Models.dxTreeSourceFileInfo.RowCount(), 0);
+    struct TTypingDialogs : TFakeDialogs
+    {
+        std::function<void()> WhileShown;
+        bool ShowMessage(const QString& text, int kind) override
+        {
+            const bool closed = TFakeDialogs::ShowMessage(text, kind);
+            if (auto typeNow = std::exchange(WhileShown, nullptr))
+                typeNow();
+            return closed;
+        }
+    } dialogs;
+    TDialogs* previous = SetDialogs(&dialogs);
+    dialogs.WhileShown = [&] { TypeKey(form, Qt::Key_S, Qt::ControlModifier); };
+    form.dxTreeSourceFileInfo->setFocus();
+    TypeKey(form, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    SetDialogs(previous);
+    ASSERT_EQ(dialogs.Calls.size(), 2u);
+    for (const auto& call : dialogs.Calls)
+        EXPECT_EQ(call.Text, "Please add media files you want to convert into the list.");
 }
 
 TEST_F(ShortcutTest, KeysAreNotConsumedAndTheFocusedControlGetsThemToo)
