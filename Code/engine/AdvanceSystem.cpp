@@ -1,5 +1,6 @@
 #include "AdvanceSystem.h"
 
+#include "ChildProcess.h"
 #include "CommandLine.h"
 #include "ErrorHandler.h"
 #include "PathBytes.h"
@@ -12,16 +13,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
+#include <memory>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -30,64 +28,6 @@ constexpr int cstPauseAfterChunkMs = 500;
 constexpr int cstIdleWaitMs = 100;
 // Enough of the output's end to hold the encoder's last line.
 constexpr qsizetype cstTailSize = 4096;
-
-class TFd
-{
-public:
-    TFd() = default;
-    explicit TFd(int fd) : FFd(fd) {}
-    ~TFd() { Reset(); }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    void Reset()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-        FFd = -1;
-    }
-
-private:
-    int FFd = -1;
-};
-
-class TSpawnActions
-{
-public:
-    TSpawnActions() { FOk = posix_spawn_file_actions_init(&FActions) == 0; }
-    ~TSpawnActions()
-    {
-        if (FOk)
-            posix_spawn_file_actions_destroy(&FActions);
-    }
-    TSpawnActions(const TSpawnActions&) = delete;
-    TSpawnActions& operator=(const TSpawnActions&) = delete;
-    bool Ok() const { return FOk; }
-    posix_spawn_file_actions_t* Get() { return &FActions; }
-
-private:
-    posix_spawn_file_actions_t FActions{};
-    bool FOk = false;
-};
-
-class TSpawnAttributes
-{
-public:
-    TSpawnAttributes() { FOk = posix_spawnattr_init(&FAttr) == 0; }
-    ~TSpawnAttributes()
-    {
-        if (FOk)
-            posix_spawnattr_destroy(&FAttr);
-    }
-    TSpawnAttributes(const TSpawnAttributes&) = delete;
-    TSpawnAttributes& operator=(const TSpawnAttributes&) = delete;
-    bool Ok() const { return FOk; }
-    posix_spawnattr_t* Get() { return &FAttr; }
-
-private:
-    posix_spawnattr_t FAttr{};
-    bool FOk = false;
-};
 
 int BytesWaiting(int fd)
 {
@@ -148,73 +88,35 @@ bool RunAndCapture(const QString& commandLine, const TChunkHandler& onChunk, TRu
     if (args.isEmpty())
         return false;
 
-    int inEnds[2];
-    if (::pipe2(inEnds, O_CLOEXEC) != 0)
-        return false;
-    TFd inRead(inEnds[0]);
-    TFd inWrite(inEnds[1]);
-    int outEnds[2];
-    if (::pipe2(outEnds, O_CLOEXEC) != 0)
-        return false;
-    TFd outRead(outEnds[0]);
-    TFd outWrite(outEnds[1]);
-
-    TSpawnActions actions;
-    TSpawnAttributes attributes;
-    if (!actions.Ok() || !attributes.Ok())
-        return false;
-    const QByteArray folder = PathToBytes(ProgramFolderWithoutSlash());
-    posix_spawn_file_actions_adddup2(actions.Get(), inRead.Get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(actions.Get(), outWrite.Get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(actions.Get(), outWrite.Get(), STDERR_FILENO);
-    posix_spawn_file_actions_addchdir_np(actions.Get(), folder.constData());
-    // Its own process group, and a clean signal state whatever our threads have blocked.
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setpgroup(attributes.Get(), 0);
-    posix_spawnattr_setsigmask(attributes.Get(), &noSignals);
-    posix_spawnattr_setsigdefault(attributes.Get(), &defaults);
-    posix_spawnattr_setflags(attributes.Get(), POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<QByteArray> argBytes;
-    argBytes.reserve(size_t(args.size()));
+    TChildOptions options;
     for (const QString& a : args)
-        argBytes.push_back(PathToBytes(a));
-    std::vector<char*> argv;
-    for (QByteArray& a : argBytes)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = -1;
+        options.Argv.push_back(PathToBytes(a).toStdString());
+    options.WorkingFolder = PathToBytes(ProgramFolderWithoutSlash()).toStdString();
+    options.InputPipe = true; // a pipe nobody writes, as the encoders have always had
     if (cancelled())
         return false;
-    if (posix_spawn(&pid, argv[0], actions.Get(), attributes.Get(), argv.data(), environ) != 0)
+    std::unique_ptr<TChildProcess> child;
+    try {
+        child = std::make_unique<TChildProcess>(options);
+    } catch (const std::exception&) {
         return false;
-    // The child holds its own copies; ours would only keep the pipe from ever reporting hang-up.
-    inRead.Reset();
-    outWrite.Reset();
+    }
 
-    const int fd = outRead.Get();
+    const int fd = child->OutputFd();
     QByteArray tail;
     bool running = true;
     bool killed = false;
     int status = 0;
     for (;;) {
         if (running && !killed && cancelled()) {
-            ::kill(pid, SIGKILL);
+            child->KillGroup(SIGKILL);
             killed = true;
         }
         // The exit status is read before the pipe is looked into, so output written just
         // before the end is still delivered in the last pass.
-        const pid_t waited = ::waitpid(pid, &status, WNOHANG);
-        if (waited == pid) {
+        if (child->Poll()) {
             running = false;
-        } else if (waited < 0 && errno != EINTR) {
-            running = false;
-            status = -1;
+            status = child->Status();
         }
 
         const int waiting = BytesWaiting(fd);
