@@ -1,12 +1,13 @@
 #include "BatchRun.h"
 
 #include "AppObjects.h"
+#include "BatchProgress.h"
 #include "CommandLine.h"
 #include "ConsoleDialogs.h"
 #include "ControlModels.h"
+#include "CustomProfiles.h"
 #include "EncoderChild.h"
-#include "Errors.h"
-#include "PathBytes.h"
+#include "FileFunc.h"
 #include "Platform.h"
 #include "SourceFiles.h"
 #include "StrFunc.h"
@@ -14,16 +15,25 @@
 #include "Unit_CommonLib.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr int cstTerminalRedrawMs = 250;
+constexpr int cstPlainProgressMs = 1000;
 
 void SelectText(TChoiceList& list, const QString& text)
 {
@@ -52,17 +62,63 @@ QString Seconds(double s)
     return QString::number(s, 'f', 1) + QStringLiteral(" s");
 }
 
+int PercentOf(const TBatchFile& f)
+{
+    return f.Length > 0 ? std::clamp(static_cast<int>(f.Done * 100 / f.Length), 0, 100) : 0;
+}
+
+double ElapsedSeconds(const TBatchFile& f)
+{
+    return f.Clock.isValid() ? static_cast<double>(f.Clock.elapsed()) / 1000 : 0;
+}
+
+int TerminalWidth(std::FILE* out)
+{
+    winsize size{};
+    if (::ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+QString SignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    default:
+        return QStringLiteral("signal %1").arg(signal);
+    }
+}
+
+void WriteLine(std::FILE* out, const QString& line)
+{
+    std::fprintf(out, "%s\n", line.toUtf8().constData());
+}
+
 } // namespace
 
 TBatchRun::TBatchRun(const TBatchOptions& options, TControlModels& models, TConsoleDialogs& dialogs, std::FILE* out)
-    : FOptions(options), FModels(models), FDialogs(dialogs), FOut(out), FTerminal(isatty(fileno(out)) != 0)
+    : FOptions(options), FModels(models), FDialogs(dialogs), FOut(out),
+      FSummaryOut(options.Progress == TBatchOptions::ProgressJson ? stderr : out),
+      FTerminal(options.Progress == TBatchOptions::ProgressText && isatty(fileno(out)) != 0),
+      FJson(options.Progress == TBatchOptions::ProgressJson)
 {
+    if (FTerminal)
+        FWidth = TerminalWidth(out);
 }
 
 TBatchRun::~TBatchRun() = default;
 
-int TBatchRun::Run(int stopFd)
+int TBatchRun::Run(int signalFd)
 {
+    if (FOptions.ListTypes || FOptions.ListQualities || FOptions.ListProfiles) {
+        ListChoices();
+        return 0;
+    }
     ChooseOptions();
     AddFiles();
     ApplyTimes();
@@ -70,20 +126,53 @@ int TBatchRun::Run(int stopFd)
     if (FOptions.DryRun) {
         for (const TBatchFile& f : FFiles) {
             if (f.State == TBatchFile::Refused)
-                std::fprintf(stderr, "quorvid-batch: %s: %s\n", PathToBytes(f.Source).constData(),
+                std::fprintf(stderr, "quorvid-batch: %s: %s\n", f.Source.toUtf8().constData(),
                              f.Reason.toUtf8().constData());
             else
-                std::fprintf(FOut, "%s\n", PathToBytes(f.Line).constData());
+                std::fprintf(FOut, "%s\n", f.Line.toUtf8().constData());
         }
     } else {
         const TSleepInhibition awake(QStringLiteral("Converting a batch of videos"));
-        Convert(stopFd);
+        Convert(signalFd);
         PrintSummary();
     }
+    if (FStopSignal)
+        return 128 + FStopSignal;
     for (const TBatchFile& f : FFiles)
         if (f.State != TBatchFile::Converted && !(FOptions.DryRun && f.State == TBatchFile::Pending))
             return 1;
     return 0;
+}
+
+void TBatchRun::ListChoices()
+{
+    CustomProc->FillAllLists();
+    if (FOptions.ListTypes) {
+        const QStringList names = BatchTypeNames();
+        for (qsizetype i = 0; i < names.size(); ++i)
+            WriteLine(FOut, names.at(i) + QLatin1Char('\t') + FModels.cbbOutputFiletype.Items().value(i));
+    }
+    if (FOptions.ListQualities) {
+        const QStringList names = BatchQualityNames();
+        for (qsizetype i = 0; i < names.size(); ++i)
+            WriteLine(FOut, names.at(i) + QLatin1Char('\t') + FModels.cbbProfile.Items().value(i));
+    }
+    if (FOptions.ListProfiles) {
+        // Each profile is applied as the main window would, and its six choices read back.
+        const QStringList items = FModels.cbbProfile.Items();
+        for (qsizetype at = cstQualityLevelCount; at < items.size(); ++at) {
+            FModels.cbbProfile.Select(static_cast<int>(at));
+            CustomProc->ApplyProfile();
+            const QString channels = FModels.cbbAudioChannels.SelectedText().left(1);
+            WriteLine(FOut,
+                      QStringLiteral("%1\tsize %2, frame rate %3, video bitrate %4, audio bitrate %5, "
+                                     "channels %6, sample rate %7")
+                          .arg(items.at(at), FModels.cbbVideoSize.SelectedText(), FModels.cbbFramerate.SelectedText(),
+                               FModels.cbbVideoBitrate.SelectedText(), FModels.cbbAudioBitrate.SelectedText(), channels,
+                               FModels.cbbAudioSample.SelectedText()));
+        }
+    }
+    std::fflush(FOut);
 }
 
 void TBatchRun::ChooseOptions()
@@ -92,10 +181,16 @@ void TBatchRun::ChooseOptions()
     FModels.cbbOutputFiletype.Select(FOptions.OutputType);
     if (FOptions.Profile) {
         // Custom profiles follow the five levels in the quality list, as in the main window.
-        const qsizetype at = FModels.cbbProfile.Items().indexOf(*FOptions.Profile, 5);
-        if (at < 5)
-            throw EUsageError(
-                QStringLiteral("--profile: no stored profile named '%1'").arg(*FOptions.Profile).toStdString());
+        const QStringList items = FModels.cbbProfile.Items();
+        const qsizetype at = items.indexOf(*FOptions.Profile, cstQualityLevelCount);
+        if (at < cstQualityLevelCount) {
+            const QStringList stored = items.mid(cstQualityLevelCount);
+            throw EUsageError(QStringLiteral("--profile: no stored profile named '%1' (%2)")
+                                  .arg(*FOptions.Profile, stored.isEmpty() ? QStringLiteral("none is stored")
+                                                                           : QStringLiteral("stored: ") +
+                                                                                 stored.join(QStringLiteral(", ")))
+                                  .toStdString());
+        }
         FModels.cbbProfile.Select(static_cast<int>(at));
     } else {
         FModels.cbbProfile.Select(FOptions.Quality.value_or(2));
@@ -123,10 +218,22 @@ void TBatchRun::ChooseOptions()
 
 void TBatchRun::AddFiles()
 {
+    QStringList given = FOptions.Files;
+    if (FOptions.FilesFrom) {
+        QFile list;
+        const bool fromInput = *FOptions.FilesFrom == QLatin1String("-");
+        const bool opened = fromInput ? list.open(stdin, QIODevice::ReadOnly)
+                                      : (list.setFileName(*FOptions.FilesFrom), list.open(QIODevice::ReadOnly));
+        if (!opened)
+            throw EUsageError(QStringLiteral("--files-from: cannot read '%1': %2")
+                                  .arg(*FOptions.FilesFrom, list.errorString())
+                                  .toStdString());
+        given += SplitFileList(list.readAll(), FOptions.Null);
+    }
     TSourceList& rows = FModels.dxTreeSourceFileInfo;
-    for (const QString& given : FOptions.Files) {
+    for (const QString& path : given) {
         TBatchFile file;
-        file.Source = QFileInfo(given).absoluteFilePath();
+        file.Source = QFileInfo(path).absoluteFilePath();
         const bool listed = std::any_of(FFiles.begin(), FFiles.end(), [&](const TBatchFile& f) {
             return f.Source == file.Source && f.State != TBatchFile::Refused;
         });
@@ -136,7 +243,7 @@ void TBatchRun::AddFiles()
         } else if (!IsAcceptedSourceFile(file.Source)) {
             file.State = TBatchFile::Refused;
             file.Reason = QStringLiteral("not a supported file type");
-        } else if (!PathIsFile(file.Source)) {
+        } else if (!QFileInfo(file.Source).isFile()) {
             file.State = TBatchFile::Refused;
             file.Reason = QStringLiteral("no such file");
         } else {
@@ -177,13 +284,7 @@ void TBatchRun::BuildLines()
             continue;
         // Rows were appended in the order of the accepted files.
         const QString source = rows.Cell(row++, TSourceList::colFileName);
-        try {
-            file.Line = CommonLib->CreateConvertParameter(source);
-        } catch (const ESourceRefused& e) {
-            file.State = TBatchFile::Refused;
-            file.Reason = e.Message();
-            continue;
-        }
+        file.Line = CommonLib->CreateConvertParameter(source);
         file.Output = CommonLib->OutputPath();
         file.Codec = CommonLib->ConvertParameter.FiletypeCodec;
         file.Extension = CommonLib->ConvertParameter.OutputExt;
@@ -191,9 +292,11 @@ void TBatchRun::BuildLines()
         file.Argv = SplitCommandLine(file.Line);
         // Each output name is taken now so that the next line cannot choose it too, as it could
         // not in the program, which builds a line only after the previous file was written.
-        file.Reserved = PathCreateNew(file.Output);
+        QFile reserve(file.Output);
+        file.Reserved = reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly);
         if (FOptions.DryRun)
             continue;
+        ReservePartial(file);
         // Several encoders run at once: each RealMedia job reads its own copy of the script.
         if (file.Argv.size() > 3 && file.Argv.at(3) == Platform().DataFolder() + QStringLiteral("VideoFile.avs")) {
             if (FScriptFolder.isEmpty()) {
@@ -209,29 +312,71 @@ void TBatchRun::BuildLines()
     if (FOptions.DryRun)
         for (const TBatchFile& f : FFiles)
             if (f.Reserved)
-                PathRemove(f.Output);
+                QFile::remove(f.Output);
 }
 
-void TBatchRun::Convert(int stopFd)
+// The encoder writes a hidden file beside the output, named by the same unique-name rule and
+// with the same extension (the container may follow it), so that an unfinished conversion is
+// never found under the final name.
+void TBatchRun::ReservePartial(TBatchFile& file)
+{
+    if (file.Argv.isEmpty() || file.Argv.last() != file.Output)
+        return;
+    const QFileInfo output(file.Output);
+    const QString suffix = output.suffix().isEmpty() ? QString() : QLatin1Char('.') + output.suffix();
+    TFileFunc names;
+    for (int attempt = 0; attempt < 3 && file.Partial.isEmpty(); ++attempt) {
+        const QString wanted = names.UniqueFileName(output.absolutePath() + QStringLiteral("/.") +
+                                                    output.completeBaseName() + QStringLiteral(".part") + suffix);
+        QFile reserve(wanted);
+        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            file.Partial = wanted;
+    }
+    if (!file.Partial.isEmpty())
+        file.Argv.last() = file.Partial;
+}
+
+void TBatchRun::Convert(int signalFd)
 {
     struct TRunning
     {
         TBatchFile* File;
         std::unique_ptr<TEncoderChild> Child;
-        QElapsedTimer Clock;
     };
+    FBatchClock.start();
+    for (const TBatchFile& f : FFiles)
+        if (f.State == TBatchFile::Refused)
+            Emit(QStringLiteral("failed"), f, {{QStringLiteral("reason"), f.Reason}});
     std::vector<TRunning> running;
     auto next = FFiles.begin();
-    bool stopping = false;
     QElapsedTimer sinceShown;
     sinceShown.start();
+    // The pipe is non-blocking: this takes whatever signals came, also those caught before.
+    auto takeSignals = [&] {
+        unsigned char caught[32];
+        ssize_t n;
+        while ((n = ::read(signalFd, caught, sizeof caught)) > 0) {
+            for (ssize_t i = 0; i < n; ++i) {
+                if (caught[i] == SIGWINCH) {
+                    if (FTerminal) {
+                        FWidth = TerminalWidth(FOut);
+                        ShowProgress(true);
+                    }
+                } else if (!FStopSignal) {
+                    FStopSignal = caught[i];
+                    for (TRunning& job : running)
+                        job.Child->Kill();
+                }
+            }
+        }
+    };
     for (;;) {
-        while (!stopping && static_cast<int>(running.size()) < FOptions.Jobs) {
+        takeSignals();
+        while (!FStopSignal && static_cast<int>(running.size()) < FOptions.Jobs) {
             next = std::find_if(next, FFiles.end(), [](const TBatchFile& f) { return f.State == TBatchFile::Pending; });
             if (next == FFiles.end())
                 break;
-            TRunning job{&*next, nullptr, {}};
-            job.Clock.start();
+            TRunning job{&*next, nullptr};
             Start(*next, job.Child);
             if (job.Child)
                 running.push_back(std::move(job));
@@ -241,15 +386,14 @@ void TBatchRun::Convert(int stopFd)
             break;
 
         std::vector<pollfd> fds;
-        fds.push_back({stopFd, POLLIN, 0});
-        for (const TRunning& job : running)
+        fds.push_back({signalFd, POLLIN, 0});
+        for (const TRunning& job : running) {
             fds.push_back({job.Child->OutputFd(), POLLIN, 0});
-        ::poll(fds.data(), fds.size(), 200);
-        if (!stopping && (fds[0].revents & POLLIN)) {
-            stopping = true;
-            for (TRunning& job : running)
-                job.Child->Kill();
+            fds.push_back({job.Child->ErrorFd(), POLLIN, 0});
         }
+        ::poll(fds.data(), fds.size(), 200);
+        if (fds[0].revents & POLLIN)
+            takeSignals();
         for (auto it = running.begin(); it != running.end();) {
             it->Child->ReadAvailable();
             const double done = ProgressSeconds(it->Child->LastProgressLine(), it->File->Codec, it->File->Extension);
@@ -257,25 +401,26 @@ void TBatchRun::Convert(int stopFd)
                 it->File->Done = done;
             if (it->Child->Poll()) {
                 it->Child->ReadAvailable();
-                it->File->Seconds = static_cast<double>(it->Clock.elapsed()) / 1000;
-                Finish(*it->File, *it->Child, stopping);
+                it->File->Seconds = ElapsedSeconds(*it->File);
+                Finish(*it->File, *it->Child);
                 it = running.erase(it);
                 ShowProgress(true);
             } else {
                 ++it;
             }
         }
-        if (sinceShown.elapsed() >= (FTerminal ? 250 : 1000)) {
+        if (sinceShown.elapsed() >= (FTerminal ? cstTerminalRedrawMs : cstPlainProgressMs)) {
             ShowProgress(false);
             sinceShown.restart();
         }
     }
-    if (stopping)
+    if (FStopSignal)
         for (TBatchFile& f : FFiles)
             if (f.State == TBatchFile::Pending) {
                 f.State = TBatchFile::Stopped;
-                f.Reason = QStringLiteral("not started: stopped by the user");
-                PathRemove(f.Output); // only the reservation, nothing was written into it
+                f.Reason = QStringLiteral("not started: ") + StopReason();
+                Discard(f);
+                Emit(QStringLiteral("failed"), f, {{QStringLiteral("reason"), f.Reason}});
             }
     if (!FScriptFolder.isEmpty())
         QDir(FScriptFolder).removeRecursively();
@@ -283,87 +428,169 @@ void TBatchRun::Convert(int stopFd)
 
 void TBatchRun::Start(TBatchFile& file, std::unique_ptr<TEncoderChild>& child)
 {
+    file.Clock.start();
     try {
         child = std::make_unique<TEncoderChild>(file.Argv, CommonLib->AppPath());
         file.State = TBatchFile::Running;
+        file.Written = true;
+        Emit(QStringLiteral("start"), file, {{QStringLiteral("output"), file.Output}});
     } catch (const std::exception& e) {
         file.State = TBatchFile::Failed;
         file.Reason = QString::fromUtf8(e.what());
-        PathRemove(file.Output);
+        Discard(file);
+        Emit(QStringLiteral("failed"), file, {{QStringLiteral("reason"), file.Reason}});
     }
 }
 
-void TBatchRun::Finish(TBatchFile& file, TEncoderChild& child, bool stopped)
+void TBatchRun::Finish(TBatchFile& file, TEncoderChild& child)
 {
     const int status = child.Status();
-    const qint64 outputSize = PathFileSize(file.Output); // -1: no such file
-    if (stopped && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const QString written = file.Partial.isEmpty() ? file.Output : file.Partial;
+    if (FStopSignal && !succeeded) {
         file.State = TBatchFile::Stopped;
-        file.Reason = outputSize > 0 ? QStringLiteral("stopped by the user; partial file left")
-                                     : QStringLiteral("stopped by the user");
-        if (outputSize == 0)
-            PathRemove(file.Output);
-        return;
+        file.Reason = StopReason();
+    } else if (succeeded && QFileInfo(written).size() > 0) {
+        // Our empty reservation under the final name is replaced in one step.
+        if (file.Partial.isEmpty() ||
+            ::rename(QFile::encodeName(file.Partial).constData(), QFile::encodeName(file.Output).constData()) == 0) {
+            file.State = TBatchFile::Converted;
+            file.Done = file.Length;
+            Emit(QStringLiteral("done"), file, {{QStringLiteral("output"), file.Output}});
+            return;
+        }
+        file.State = TBatchFile::Failed;
+        file.Reason = QStringLiteral("cannot name the output %1: %2")
+                          .arg(file.Output, QString::fromLocal8Bit(std::strerror(errno)));
+    } else {
+        file.State = TBatchFile::Failed;
+        QString reason = child.LastMessageLine();
+        if (reason.isEmpty())
+            reason = WIFSIGNALED(status) ? QStringLiteral("the encoder was killed (signal %1)").arg(WTERMSIG(status))
+                                         : QStringLiteral("the encoder failed (status %1)").arg(WEXITSTATUS(status));
+        file.Reason = reason;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && outputSize > 0) {
-        file.State = TBatchFile::Converted;
-        file.Done = file.Length;
+    Discard(file);
+    Emit(QStringLiteral("failed"), file, {{QStringLiteral("reason"), file.Reason}});
+}
+
+// Nothing of an unfinished file stays: not the hidden file, not the reservation of its name.
+void TBatchRun::Discard(TBatchFile& file)
+{
+    if (!file.Partial.isEmpty())
+        QFile::remove(file.Partial);
+    const QFileInfo output(file.Output);
+    if (file.Reserved && output.exists() && output.size() == 0)
+        QFile::remove(file.Output);
+}
+
+QString TBatchRun::StopReason() const
+{
+    return FStopSignal == SIGINT ? QStringLiteral("stopped by the user (SIGINT)")
+                                 : QStringLiteral("stopped by ") + SignalName(FStopSignal);
+}
+
+void TBatchRun::Emit(const QString& event, const TBatchFile& file, QJsonObject fields)
+{
+    if (!FJson)
         return;
-    }
-    file.State = TBatchFile::Failed;
-    QString reason = child.LastMessageLine().trimmed();
-    if (reason.isEmpty())
-        reason = WIFSIGNALED(status) ? QStringLiteral("the encoder was killed (signal %1)").arg(WTERMSIG(status))
-                                     : QStringLiteral("the encoder failed (status %1)").arg(WEXITSTATUS(status));
-    file.Reason = reason;
-    if (outputSize == 0)
-        PathRemove(file.Output);
+    fields.insert(QStringLiteral("event"), event);
+    fields.insert(QStringLiteral("file"), file.Source);
+    fields.insert(QStringLiteral("seconds"), std::round(ElapsedSeconds(file) * 10) / 10);
+    std::fprintf(FOut, "%s\n", QJsonDocument(fields).toJson(QJsonDocument::Compact).constData());
+    std::fflush(FOut);
+}
+
+void TBatchRun::ClearBlock()
+{
+    // After the terminal was narrowed it has wrapped our lines anew: each takes as many rows
+    // as it needs at the present width.
+    int rows = 0;
+    for (const int w : FShownWidths)
+        rows += std::max(1, (w + FWidth - 1) / std::max(FWidth, 1));
+    if (FTerminal && rows > 0)
+        std::fprintf(FOut, "\x1b[%dA\r\x1b[J", rows);
+    FShownWidths.clear();
 }
 
 void TBatchRun::ShowProgress(bool force)
 {
-    QStringList lines;
-    for (const TBatchFile& f : FFiles) {
-        if (f.State != TBatchFile::Running)
-            continue;
-        const int percent = f.Length > 0 ? std::clamp(static_cast<int>(f.Done * 100 / f.Length), 0, 100) : 0;
-        lines << QStringLiteral("%1  %2%  %3 s done").arg(f.Source).arg(percent, 3).arg(f.Done, 0, 'f', 1);
+    if (FJson) {
+        if (force)
+            return;
+        for (const TBatchFile& f : FFiles) {
+            if (f.State != TBatchFile::Running)
+                continue;
+            const TPace pace = PaceOf(f.Length, f.Done, ElapsedSeconds(f));
+            Emit(QStringLiteral("progress"), f,
+                 {{QStringLiteral("percent"), PercentOf(f)},
+                  {QStringLiteral("done"), f.Done},
+                  {QStringLiteral("length"), f.Length},
+                  {QStringLiteral("speed"),
+                   pace.Speed < 0 ? QJsonValue() : QJsonValue(std::round(pace.Speed * 100) / 100)},
+                  {QStringLiteral("left"), pace.Left < 0 ? QJsonValue() : QJsonValue(std::round(pace.Left))}});
+        }
+        return;
     }
+    // The last column stays free: a line that fills it wraps on some terminals.
+    const int width = FTerminal ? std::max(FWidth - 1, 10) : 100000;
+    QStringList lines;
+    int finished = 0, active = 0;
+    double remaining = 0, converted = 0;
+    for (const TBatchFile& f : FFiles) {
+        if (f.State == TBatchFile::Running) {
+            ++active;
+            lines << FileProgressLine(f.Source, PercentOf(f), PaceOf(f.Length, f.Done, ElapsedSeconds(f)), width);
+        } else if (f.State != TBatchFile::Pending) {
+            ++finished;
+        }
+        if (f.State == TBatchFile::Running || f.State == TBatchFile::Pending)
+            remaining += std::max(0.0, f.Length - f.Done);
+        if (f.State == TBatchFile::Running || f.State == TBatchFile::Converted)
+            converted += f.Done;
+    }
+    // The batch goes as fast as all its encoders together have gone so far.
+    const double elapsed = static_cast<double>(FBatchClock.elapsed()) / 1000;
+    const double left = converted > 0 && elapsed > 0 ? remaining / (converted / elapsed) : -1;
+    lines << TotalProgressLine(finished, static_cast<int>(FFiles.size()), active, left, width);
     if (FTerminal) {
-        // Redraw the block of running files in place.
-        for (int i = 0; i < FShownLines; ++i)
-            std::fputs("\x1b[1A\x1b[2K", FOut);
-        for (const QString& line : lines)
-            std::fprintf(FOut, "%s\n", PathToBytes(line).constData());
-        FShownLines = static_cast<int>(lines.size());
+        ClearBlock();
+        for (const QString& line : lines) {
+            WriteLine(FOut, line);
+            FShownWidths.push_back(DisplayWidth(line));
+        }
     } else if (!force) {
         for (const QString& line : lines)
-            std::fprintf(FOut, "%s\n", PathToBytes(line).constData());
+            WriteLine(FOut, line);
     }
     std::fflush(FOut);
 }
 
 void TBatchRun::PrintSummary()
 {
-    if (FTerminal)
-        for (int i = 0; i < FShownLines; ++i)
-            std::fputs("\x1b[1A\x1b[2K", FOut);
-    FShownLines = 0;
-    int converted = 0, failed = 0;
-    std::fprintf(FOut, "Summary:\n");
+    ClearBlock();
+    std::fflush(FOut);
+    int converted = 0, failed = 0, stopped = 0;
+    std::fprintf(FSummaryOut, "Summary:\n");
     for (const TBatchFile& f : FFiles) {
-        const QByteArray source = PathToBytes(f.Source);
+        const QByteArray source = f.Source.toUtf8();
+        // Only a file an encoder was started on had anything to keep.
+        const QString kept = f.Written ? QStringLiteral("; nothing kept") : QString();
         if (f.State == TBatchFile::Converted) {
             ++converted;
-            std::fprintf(FOut, "  converted  %s -> %s  (%s)\n", source.constData(), PathToBytes(f.Output).constData(),
-                         Seconds(f.Seconds).toUtf8().constData());
+            std::fprintf(FSummaryOut, "  converted  %s -> %s  (%s)\n", source.constData(),
+                         f.Output.toUtf8().constData(), Seconds(f.Seconds).toUtf8().constData());
         } else {
-            ++failed;
-            const QString output = PathFileSize(f.Output) >= 0 ? QStringLiteral(" -> ") + f.Output : QString();
-            std::fprintf(FOut, "  failed     %s%s: %s  (%s)\n", source.constData(), PathToBytes(output).constData(),
-                         f.Reason.toUtf8().constData(), Seconds(f.Seconds).toUtf8().constData());
+            ++(f.State == TBatchFile::Stopped ? stopped : failed);
+            std::fprintf(FSummaryOut, "  %s%s: %s%s  (%s)\n",
+                         f.State == TBatchFile::Stopped ? "stopped    " : "failed     ", source.constData(),
+                         f.Reason.toUtf8().constData(), kept.toUtf8().constData(),
+                         Seconds(f.Seconds).toUtf8().constData());
         }
     }
-    std::fprintf(FOut, "%d converted, %d failed\n", converted, failed);
-    std::fflush(FOut);
+    if (stopped)
+        std::fprintf(FSummaryOut, "%d converted, %d failed, %d stopped\n", converted, failed, stopped);
+    else
+        std::fprintf(FSummaryOut, "%d converted, %d failed\n", converted, failed);
+    std::fflush(FSummaryOut);
 }

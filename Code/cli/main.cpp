@@ -6,9 +6,9 @@
 #include "ControlModels.h"
 #include "Errors.h"
 #include "LinuxPlatform.h"
-#include "PathBytes.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -18,12 +18,15 @@
 
 namespace {
 
-int GStopPipe[2] = {-1, -1};
+int GSignalPipe[2] = {-1, -1};
 
-void OnStopSignal(int)
+// The main loop learns of every signal through the pipe, by its number.
+void OnSignal(int signal)
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(GStopPipe[1], &byte, 1);
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t n = ::write(GSignalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 void ReportError(const QString& text)
@@ -37,10 +40,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    // Names are bytes and need not be UTF-8: each one must still reach the file it names.
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << PathFromBytes(argv[i]);
+        args << DecodeArgument(QByteArray(argv[i]));
 
     TBatchOptions options;
     try {
@@ -50,22 +52,26 @@ int main(int argc, char** argv)
         ReportError(QString::fromUtf8(e.what()));
         return 2;
     }
-    if (options.Help) {
-        std::fputs(BatchUsage().toUtf8().constData(), stdout);
+    if (options.Help || options.Version) {
+        std::fputs((options.Help ? BatchUsage() : BatchVersion()).toUtf8().constData(), stdout);
         return 0;
     }
 
-    if (pipe2(GStopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (pipe2(GSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         ReportError(QStringLiteral("cannot set up the stop signal"));
         return 1;
     }
     struct sigaction action
     {
     };
-    action.sa_handler = OnStopSignal;
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH})
+        sigaction(s, &action, nullptr);
+    // A reader that went away (a closed pipe, a dropped terminal) must not end us before the
+    // encoders are stopped and cleaned up.
+    std::signal(SIGPIPE, SIG_IGN);
 
     TLinuxPlatform platform;
     SetPlatform(&platform);
@@ -77,7 +83,7 @@ int main(int argc, char** argv)
         TControlModels models;
         TAppObjects objects(models);
         TBatchRun run(options, models, dialogs, stdout);
-        return run.Run(GStopPipe[0]);
+        return run.Run(GSignalPipe[0]);
     } catch (const EUsageError& e) {
         ReportError(QString::fromUtf8(e.what()));
         return 2;
