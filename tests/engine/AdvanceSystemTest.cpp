@@ -7,8 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class RunnerTest : public ::testing::Test
 {
@@ -190,4 +193,32 @@ TEST_F(RunnerTest, ACancelledRunStartsNoChildOrEndsTheOneItStarted)
         EXPECT_FALSE(QFile::exists(P + "finished"));
         EXPECT_EQ(runner.Outcome().Kind, c.BeforeStart ? TRunOutcome::NotStarted : TRunOutcome::Signalled);
     }
+}
+
+TEST_F(RunnerTest, AProgramKilledOutrightTakesItsEncoderAlong)
+{
+    WriteScript(P + "enc", "echo $$ > enc.pid\nexec sleep 30\n");
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        QStringList chunks;
+        Run("", chunks);
+        ::_exit(0);
+    }
+    pid_t encoder = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        encoder = ReadFileBytes(P + "enc.pid").trimmed().toInt();
+        return encoder > 0;
+    }));
+    ASSERT_EQ(::kill(encoder, 0), 0);
+    ASSERT_EQ(::kill(program, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    // Re-parented and reaped by init once the kernel has killed it; a zombie has no exe link.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return !QFile::exists(QStringLiteral("/proc/%1/exe").arg(encoder)) ||
+                   QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(encoder)).isEmpty();
+        },
+        2000));
 }
