@@ -67,8 +67,15 @@ int main(int argc, char** argv)
     action.sa_handler = OnSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH})
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) {
+        // A signal ignored by whoever started us (nohup, a background job) stays ignored.
+        struct sigaction before
+        {
+        };
+        if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN && s != SIGWINCH)
+            continue;
         sigaction(s, &action, nullptr);
+    }
     // A reader that went away (a closed pipe, a dropped terminal) must not end us before the
     // encoders are stopped and cleaned up.
     std::signal(SIGPIPE, SIG_IGN);

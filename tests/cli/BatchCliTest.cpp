@@ -401,6 +401,23 @@ TEST_F(BatchCliTest, HangUpInterruptAndTerminateStopEveryEncoderAndKeepNothing)
     }
 }
 
+TEST_F(BatchCliTest, AHangUpIgnoredByWhoeverStartedItStaysIgnored)
+{
+    QProcess process;
+    process.start("nohup", QStringList{Program->Path() + "quorvid-batch", "--jobs", "2", "--size", "704x576",
+                                       "--video-bitrate", "1024", "--output", Out} +
+                               LongCopies(3));
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(EncodersRunningWithin(2, 20000));
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGHUP), 0);
+    EXPECT_FALSE(process.waitForFinished(1000)) << process.readAllStandardOutput().toStdString();
+    EXPECT_GE(EncodersRunning(), 1);
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 143);
+    EXPECT_TRUE(EncodersGoneWithin(2000));
+}
+
 TEST_F(BatchCliTest, EncodersEndWhenQuorvidBatchIsKilledOutright)
 {
     QProcess process;
