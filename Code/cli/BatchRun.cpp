@@ -325,15 +325,24 @@ void TBatchRun::ReservePartial(TBatchFile& file)
     const QFileInfo output(file.Output);
     const QString suffix = output.suffix().isEmpty() ? QString() : QLatin1Char('.') + output.suffix();
     TFileFunc names;
+    QString error;
     for (int attempt = 0; attempt < 3 && file.Partial.isEmpty(); ++attempt) {
         const QString wanted = names.UniqueFileName(output.absolutePath() + QStringLiteral("/.") +
                                                     output.completeBaseName() + QStringLiteral(".part") + suffix);
         QFile reserve(wanted);
         if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             file.Partial = wanted;
+        else
+            error = reserve.errorString();
     }
-    if (!file.Partial.isEmpty())
-        file.Argv.last() = file.Partial;
+    if (file.Partial.isEmpty()) {
+        // The encoder could not write there either, and must not write under the final name.
+        file.State = TBatchFile::Failed;
+        file.Reason = QStringLiteral("cannot write in %1: %2").arg(output.absolutePath(), error);
+        Discard(file);
+        return;
+    }
+    file.Argv.last() = file.Partial;
 }
 
 void TBatchRun::Convert(int signalFd)
@@ -345,7 +354,7 @@ void TBatchRun::Convert(int signalFd)
     };
     FBatchClock.start();
     for (const TBatchFile& f : FFiles)
-        if (f.State == TBatchFile::Refused)
+        if (f.State != TBatchFile::Pending)
             Emit(QStringLiteral("failed"), f, {{QStringLiteral("reason"), f.Reason}});
     std::vector<TRunning> running;
     auto next = FFiles.begin();
