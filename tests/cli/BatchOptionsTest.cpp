@@ -217,7 +217,8 @@ TEST(BatchOptions, TimesAreReadInEveryFormTheFractionDropped)
 
 TEST(BatchOptions, FileListsSplitAtLinesOrNulsAndKeepEveryOtherByte)
 {
-    const QByteArray awkward("-lead.mp4\0with blank.mp4\0quote\"'.mp4\0new\nline.mp4\0\0", 53);
+    static const char bytes[] = "-lead.mp4\0with blank.mp4\0quote\"'.mp4\0new\nline.mp4\0\0";
+    const QByteArray awkward(bytes, sizeof bytes - 1);
     EXPECT_EQ(SplitFileList(awkward, true),
               QStringList({"-lead.mp4", "with blank.mp4", "quote\"'.mp4", "new\nline.mp4"}));
     EXPECT_EQ(SplitFileList("a.mp4\n\nb c.mp4\n", false), QStringList({"a.mp4", "b c.mp4"}));
