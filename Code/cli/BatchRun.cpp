@@ -366,7 +366,9 @@ void TBatchRun::Convert(int signalFd)
         ssize_t n;
         while ((n = ::read(signalFd, caught, sizeof caught)) > 0) {
             for (ssize_t i = 0; i < n; ++i) {
-                if (caught[i] == SIGWINCH) {
+                if (caught[i] == SIGCHLD) {
+                    // only wakes the loop up: an encoder has ended
+                } else if (caught[i] == SIGWINCH) {
                     if (FTerminal) {
                         FWidth = TerminalWidth(FOut);
                         ShowProgress(true);
@@ -400,7 +402,12 @@ void TBatchRun::Convert(int signalFd)
             fds.push_back({job.Child->OutputFd(), POLLIN, 0});
             fds.push_back({job.Child->ErrorFd(), POLLIN, 0});
         }
-        ::poll(fds.data(), fds.size(), 200);
+        // A child whose pipes have both ended is about to be reaped: look again soon instead of
+        // letting the next file wait for the timeout.
+        const bool ending = std::any_of(running.begin(), running.end(), [](const TRunning& job) {
+            return job.Child->OutputFd() < 0 && job.Child->ErrorFd() < 0;
+        });
+        ::poll(fds.data(), fds.size(), ending ? 5 : 200);
         if (fds[0].revents & POLLIN)
             takeSignals();
         for (auto it = running.begin(); it != running.end();) {

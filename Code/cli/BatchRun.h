@@ -55,7 +55,7 @@ public:
     ~TBatchRun();
 
     // Everything; returns the exit status. signalFd carries one byte per signal caught: the
-    // signal's number. SIGWINCH redraws, any other stops the batch.
+    // signal's number. SIGWINCH redraws, SIGCHLD only wakes it up, any other stops the batch.
     int Run(int signalFd);
     const std::vector<TBatchFile>& Files() const { return FFiles; }
 

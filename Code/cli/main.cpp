@@ -65,14 +65,14 @@ int main(int argc, char** argv)
     {
     };
     action.sa_handler = OnSignal;
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigemptyset(&action.sa_mask);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCHLD}) {
         // A signal ignored by whoever started us (nohup, a background job) stays ignored.
         struct sigaction before
         {
         };
-        if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN && s != SIGWINCH)
+        if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN && s != SIGWINCH && s != SIGCHLD)
             continue;
         sigaction(s, &action, nullptr);
     }
