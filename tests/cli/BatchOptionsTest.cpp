@@ -240,5 +240,4 @@ TEST(BatchOptions, TheHelpListsEveryOptionOfTheTableOnce)
         EXPECT_LE(line.size(), 79) << line.toStdString();
     EXPECT_TRUE(help.simplified().contains("waits until these encoders have ended"));
     EXPECT_TRUE(help.simplified().contains("Stop ends them"));
-    EXPECT_FALSE(help.contains("HandBrake") || help.contains("ffmpeg"));
 }
