@@ -94,6 +94,20 @@ QString SignalName(int signal)
     }
 }
 
+// Our empty reservation under the final name is replaced in one step; without one, a file that
+// appeared there meanwhile is never overwritten.
+bool TakeFinalName(const QString& partial, const QString& output, bool reserved)
+{
+    const QByteArray from = QFile::encodeName(partial);
+    const QByteArray to = QFile::encodeName(output);
+    if (reserved)
+        return ::rename(from.constData(), to.constData()) == 0;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
 void WriteLine(std::FILE* out, const QString& line)
 {
     std::fprintf(out, "%s\n", line.toUtf8().constData());
@@ -467,9 +481,7 @@ void TBatchRun::Finish(TBatchFile& file, TEncoderChild& child)
         file.State = TBatchFile::Stopped;
         file.Reason = StopReason();
     } else if (succeeded && QFileInfo(written).size() > 0) {
-        // Our empty reservation under the final name is replaced in one step.
-        if (file.Partial.isEmpty() ||
-            ::rename(QFile::encodeName(file.Partial).constData(), QFile::encodeName(file.Output).constData()) == 0) {
+        if (file.Partial.isEmpty() || TakeFinalName(file.Partial, file.Output, file.Reserved)) {
             file.State = TBatchFile::Converted;
             file.Done = file.Length;
             Emit(QStringLiteral("done"), file, {{QStringLiteral("output"), file.Output}});
