@@ -280,6 +280,10 @@ TEST_F(BatchCliTest, ShortOptionsVersionAndUnknownOptionsFollowTheUsualRules)
         {{"-j", "zero", clip}, 2, "", "quorvid-batch: --jobs: 'zero' is not a number of jobs from 1 to 64\n"},
         {{clip, "-o"}, 2, "", "quorvid-batch: -o: a value is missing\n"},
         {{}, 2, "", "quorvid-batch: FILE: no source file given (see --help)\n"},
+        {{"--files-from", "/no/such/list"},
+         2,
+         "",
+         "quorvid-batch: --files-from: cannot read '/no/such/list': No such file or directory\n"},
     };
     for (const TCase& c : cases) {
         const TBatchResult r = Run(c.Args);
