@@ -498,6 +498,7 @@ TEST_F(BatchCliTest, JsonProgressIsOneObjectALineEndingInDoneOrFailed)
     EXPECT_EQ(events.size(), files.size());
     for (const QString& file : files) {
         const QString end = file == notes || file.endsWith("truncated.mp4") ? "failed" : "done";
+        ASSERT_FALSE(events[file].isEmpty()) << file.toStdString();
         EXPECT_EQ(events[file].last(), end) << file.toStdString();
         if (end == "done") {
             EXPECT_EQ(events[file].first(), "start") << file.toStdString();
