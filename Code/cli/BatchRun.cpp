@@ -7,6 +7,7 @@
 #include "ControlModels.h"
 #include "CustomProfiles.h"
 #include "EncoderChild.h"
+#include "Errors.h"
 #include "FileFunc.h"
 #include "Platform.h"
 #include "SourceFiles.h"
@@ -176,14 +177,23 @@ void TBatchRun::ListChoices()
         const QStringList items = FModels.cbbProfile.Items();
         for (qsizetype at = cstQualityLevelCount; at < items.size(); ++at) {
             FModels.cbbProfile.Select(static_cast<int>(at));
-            CustomProc->ApplyProfile();
+            try {
+                CustomProc->ApplyProfile();
+            } catch (const Exception& e) {
+                // One damaged profile must not hide the others.
+                WriteLine(FOut, QStringLiteral("%1\tcannot be read: %2").arg(items.at(at), e.Message()));
+                continue;
+            }
+            // An index past its list selects nothing, as in the Options dialog.
+            auto shown = [](const QString& text) { return text.isEmpty() ? QStringLiteral("none") : text; };
             const QString channels = FModels.cbbAudioChannels.SelectedText().left(1);
-            WriteLine(FOut,
-                      QStringLiteral("%1\tsize %2, frame rate %3, video bitrate %4, audio bitrate %5, "
-                                     "channels %6, sample rate %7")
-                          .arg(items.at(at), FModels.cbbVideoSize.SelectedText(), FModels.cbbFramerate.SelectedText(),
-                               FModels.cbbVideoBitrate.SelectedText(), FModels.cbbAudioBitrate.SelectedText(), channels,
-                               FModels.cbbAudioSample.SelectedText()));
+            WriteLine(FOut, QStringLiteral("%1\tsize %2, frame rate %3, video bitrate %4, audio bitrate %5, "
+                                           "channels %6, sample rate %7")
+                                .arg(items.at(at), shown(FModels.cbbVideoSize.SelectedText()),
+                                     shown(FModels.cbbFramerate.SelectedText()),
+                                     shown(FModels.cbbVideoBitrate.SelectedText()),
+                                     shown(FModels.cbbAudioBitrate.SelectedText()), shown(channels),
+                                     shown(FModels.cbbAudioSample.SelectedText())));
         }
     }
     std::fflush(FOut);

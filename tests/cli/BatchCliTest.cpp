@@ -348,12 +348,16 @@ TEST_F(BatchCliTest, TheManualPageDescribesEveryOptionAsTheHelpDoes)
 TEST_F(BatchCliTest, ListsShowTheTablesAndTheStoredProfiles)
 {
     WriteFileBytes(Program->ConfigPath() + "UserProfileInfo.ini",
-                   "\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n[Car]\r\nCar=0|0|0|0|0|0\r\n");
+                   "\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n[Bad]\r\nBad=1|x|1|1|1|1\r\n[Far]\r\nFar=99|0|0|0|0|0\r\n"
+                   "[Car]\r\nCar=0|0|0|0|0|0\r\n");
     const TBatchResult profiles = Run({"--list-profiles"});
     ASSERT_EQ(profiles.ExitCode, 0) << profiles.Err.toStdString();
     EXPECT_EQ(profiles.Out.split('\n', Qt::SkipEmptyParts),
               QStringList({"Phone\tsize 320x240, frame rate 15, video bitrate 256, audio bitrate 128, channels 2, "
                            "sample rate 44100",
+                           "Bad\tcannot be read: 'x' is not a valid integer value",
+                           "Far\tsize none, frame rate 11, video bitrate 40, audio bitrate 16, channels 1, "
+                           "sample rate 22050",
                            "Car\tsize 128x96, frame rate 11, video bitrate 40, audio bitrate 16, channels 1, "
                            "sample rate 22050"}));
     const TBatchResult types = Run({"--list-types", "--list-qualities"});
@@ -366,7 +370,8 @@ TEST_F(BatchCliTest, ListsShowTheTablesAndTheStoredProfiles)
                      "normal\tNormal Quality", "excellent\tExcellent Quality", "superb\tSuperb Quality"}));
     const TBatchResult unknown = Run({"-n", "--profile", "Tablet", TestMediaFolder() + "clip.mp4"});
     EXPECT_EQ(unknown.ExitCode, 2);
-    EXPECT_EQ(unknown.Err, "quorvid-batch: --profile: no stored profile named 'Tablet' (stored: Phone, Car)\n");
+    EXPECT_EQ(unknown.Err,
+              "quorvid-batch: --profile: no stored profile named 'Tablet' (stored: Phone, Bad, Far, Car)\n");
 }
 
 // Each signal a terminal or a service manager sends ends the batch the same way: every encoder
