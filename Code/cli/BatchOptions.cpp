@@ -1,9 +1,9 @@
 #include "BatchOptions.h"
 
+#include "PathBytes.h"
 #include "Unit_ConfigInfo.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QRegularExpression>
 #include <charconv>
 
@@ -193,7 +193,8 @@ const std::vector<TBatchOptionInfo>& BatchOptionTable()
 
 QString DecodeArgument(const QByteArray& bytes)
 {
-    return QFile::decodeName(bytes);
+    // Names are bytes and need not be UTF-8: each one must still reach the file it names.
+    return PathFromBytes(bytes);
 }
 
 std::optional<QString> NormalizeTime(const QString& text)

@@ -9,6 +9,7 @@
 #include "EncoderChild.h"
 #include "Errors.h"
 #include "FileFunc.h"
+#include "PathBytes.h"
 #include "Platform.h"
 #include "SourceFiles.h"
 #include "StrFunc.h"
@@ -23,9 +24,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -35,6 +39,7 @@ namespace {
 
 constexpr int cstTerminalRedrawMs = 250;
 constexpr int cstPlainProgressMs = 1000;
+constexpr qsizetype cstMaxHiddenNameBytes = NAME_MAX - 8;
 
 void SelectText(TChoiceList& list, const QString& text)
 {
@@ -99,8 +104,8 @@ QString SignalName(int signal)
 // appeared there meanwhile is never overwritten.
 bool TakeFinalName(const QString& partial, const QString& output, bool reserved)
 {
-    const QByteArray from = QFile::encodeName(partial);
-    const QByteArray to = QFile::encodeName(output);
+    const QByteArray from = PathToBytes(partial);
+    const QByteArray to = PathToBytes(output);
     if (reserved)
         return ::rename(from.constData(), to.constData()) == 0;
     if (::link(from.constData(), to.constData()) != 0)
@@ -109,9 +114,37 @@ bool TakeFinalName(const QString& partial, const QString& output, bool reserved)
     return true;
 }
 
+// The whole of a file named by its bytes, or of standard input for "-"; errno tells why not.
+std::optional<QByteArray> ReadAll(const QString& name)
+{
+    const bool input = name == QLatin1String("-");
+    const int fd = input ? STDIN_FILENO : ::open(PathToBytes(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray all;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            if (!input)
+                ::close(fd);
+            errno = error;
+            return std::nullopt;
+        }
+        all.append(buffer, n);
+    }
+    if (!input)
+        ::close(fd);
+    return all;
+}
+
+// Lines that may hold paths go out as the paths' own bytes.
 void WriteLine(std::FILE* out, const QString& line)
 {
-    std::fprintf(out, "%s\n", line.toUtf8().constData());
+    std::fprintf(out, "%s\n", PathToBytes(line).constData());
 }
 
 } // namespace
@@ -141,10 +174,10 @@ int TBatchRun::Run(int signalFd)
     if (FOptions.DryRun) {
         for (const TBatchFile& f : FFiles) {
             if (f.State == TBatchFile::Refused)
-                std::fprintf(stderr, "quorvid-batch: %s: %s\n", f.Source.toUtf8().constData(),
+                std::fprintf(stderr, "quorvid-batch: %s: %s\n", PathToBytes(f.Source).constData(),
                              f.Reason.toUtf8().constData());
             else
-                std::fprintf(FOut, "%s\n", f.Line.toUtf8().constData());
+                std::fprintf(FOut, "%s\n", PathToBytes(f.Line).constData());
         }
     } else {
         const TSleepInhibition awake(QStringLiteral("Converting a batch of videos"));
@@ -244,15 +277,12 @@ void TBatchRun::AddFiles()
 {
     QStringList given = FOptions.Files;
     if (FOptions.FilesFrom) {
-        QFile list;
-        const bool fromInput = *FOptions.FilesFrom == QLatin1String("-");
-        const bool opened = fromInput ? list.open(stdin, QIODevice::ReadOnly)
-                                      : (list.setFileName(*FOptions.FilesFrom), list.open(QIODevice::ReadOnly));
-        if (!opened)
+        const std::optional<QByteArray> list = ReadAll(*FOptions.FilesFrom);
+        if (!list)
             throw EUsageError(QStringLiteral("--files-from: cannot read '%1': %2")
-                                  .arg(*FOptions.FilesFrom, list.errorString())
+                                  .arg(*FOptions.FilesFrom, QString::fromLocal8Bit(std::strerror(errno)))
                                   .toStdString());
-        given += SplitFileList(list.readAll(), FOptions.Null);
+        given += SplitFileList(*list, FOptions.Null);
     }
     TSourceList& rows = FModels.dxTreeSourceFileInfo;
     for (const QString& path : given) {
@@ -267,7 +297,7 @@ void TBatchRun::AddFiles()
         } else if (!IsAcceptedSourceFile(file.Source)) {
             file.State = TBatchFile::Refused;
             file.Reason = QStringLiteral("not a supported file type");
-        } else if (!QFileInfo(file.Source).isFile()) {
+        } else if (!PathIsFile(file.Source)) {
             file.State = TBatchFile::Refused;
             file.Reason = QStringLiteral("no such file");
         } else {
@@ -308,7 +338,13 @@ void TBatchRun::BuildLines()
             continue;
         // Rows were appended in the order of the accepted files.
         const QString source = rows.Cell(row++, TSourceList::colFileName);
-        file.Line = CommonLib->CreateConvertParameter(source);
+        try {
+            file.Line = CommonLib->CreateConvertParameter(source);
+        } catch (const ESourceRefused& e) {
+            file.State = TBatchFile::Refused;
+            file.Reason = e.Message();
+            continue;
+        }
         file.Output = CommonLib->OutputPath();
         file.Codec = CommonLib->ConvertParameter.FiletypeCodec;
         file.Extension = CommonLib->ConvertParameter.OutputExt;
@@ -316,8 +352,7 @@ void TBatchRun::BuildLines()
         file.Argv = SplitCommandLine(file.Line);
         // Each output name is taken now so that the next line cannot choose it too, as it could
         // not in the program, which builds a line only after the previous file was written.
-        QFile reserve(file.Output);
-        file.Reserved = reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        file.Reserved = PathCreateNew(file.Output);
         if (FOptions.DryRun)
             continue;
         ReservePartial(file);
@@ -336,7 +371,7 @@ void TBatchRun::BuildLines()
     if (FOptions.DryRun)
         for (const TBatchFile& f : FFiles)
             if (f.Reserved)
-                QFile::remove(f.Output);
+                PathRemove(f.Output);
 }
 
 // The encoder writes a hidden file beside the output, named by the same unique-name rule and
@@ -348,16 +383,23 @@ void TBatchRun::ReservePartial(TBatchFile& file)
         return;
     const QFileInfo output(file.Output);
     const QString suffix = output.suffix().isEmpty() ? QString() : QLatin1Char('.') + output.suffix();
+    // The hidden name must fit where the final one did: the base is shortened to leave room
+    // for the dot, ".part" and a number the unique-name rule may add.
+    QString base = output.completeBaseName();
+    auto hidden = [&] { return QStringLiteral(".") + base + QStringLiteral(".part") + suffix; };
+    while (!base.isEmpty() && PathToBytes(hidden()).size() > cstMaxHiddenNameBytes) {
+        base.chop(1);
+        if (!base.isEmpty() && base.back().isHighSurrogate())
+            base.chop(1);
+    }
     TFileFunc names;
     QString error;
     for (int attempt = 0; attempt < 3 && file.Partial.isEmpty(); ++attempt) {
-        const QString wanted = names.UniqueFileName(output.absolutePath() + QStringLiteral("/.") +
-                                                    output.completeBaseName() + QStringLiteral(".part") + suffix);
-        QFile reserve(wanted);
-        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        const QString wanted = names.UniqueFileName(output.absolutePath() + QLatin1Char('/') + hidden());
+        if (PathCreateNew(wanted))
             file.Partial = wanted;
         else
-            error = reserve.errorString();
+            error = QString::fromLocal8Bit(std::strerror(errno));
     }
     if (file.Partial.isEmpty()) {
         // The encoder could not write there either, and must not write under the final name.
@@ -490,7 +532,7 @@ void TBatchRun::Finish(TBatchFile& file, TEncoderChild& child)
     if (FStopSignal && !succeeded) {
         file.State = TBatchFile::Stopped;
         file.Reason = StopReason();
-    } else if (succeeded && QFileInfo(written).size() > 0) {
+    } else if (succeeded && PathFileSize(written) > 0) {
         if (file.Partial.isEmpty() || TakeFinalName(file.Partial, file.Output, file.Reserved)) {
             file.State = TBatchFile::Converted;
             file.Done = file.Length;
@@ -516,10 +558,9 @@ void TBatchRun::Finish(TBatchFile& file, TEncoderChild& child)
 void TBatchRun::Discard(TBatchFile& file)
 {
     if (!file.Partial.isEmpty())
-        QFile::remove(file.Partial);
-    const QFileInfo output(file.Output);
-    if (file.Reserved && output.exists() && output.size() == 0)
-        QFile::remove(file.Output);
+        PathRemove(file.Partial);
+    if (file.Reserved && PathFileSize(file.Output) == 0)
+        PathRemove(file.Output);
 }
 
 QString TBatchRun::StopReason() const
@@ -611,18 +652,18 @@ void TBatchRun::PrintSummary()
     int converted = 0, failed = 0, stopped = 0;
     std::fprintf(FSummaryOut, "Summary:\n");
     for (const TBatchFile& f : FFiles) {
-        const QByteArray source = f.Source.toUtf8();
+        const QByteArray source = PathToBytes(f.Source);
         // Only a file an encoder was started on had anything to keep.
         const QString kept = f.Written ? QStringLiteral("; nothing kept") : QString();
         if (f.State == TBatchFile::Converted) {
             ++converted;
             std::fprintf(FSummaryOut, "  converted  %s -> %s  (%s)\n", source.constData(),
-                         f.Output.toUtf8().constData(), Seconds(f.Seconds).toUtf8().constData());
+                         PathToBytes(f.Output).constData(), Seconds(f.Seconds).toUtf8().constData());
         } else {
             ++(f.State == TBatchFile::Stopped ? stopped : failed);
             std::fprintf(FSummaryOut, "  %s%s: %s%s  (%s)\n",
                          f.State == TBatchFile::Stopped ? "stopped    " : "failed     ", source.constData(),
-                         f.Reason.toUtf8().constData(), kept.toUtf8().constData(),
+                         PathToBytes(f.Reason).constData(), kept.toUtf8().constData(),
                          Seconds(f.Seconds).toUtf8().constData());
         }
     }

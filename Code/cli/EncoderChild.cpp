@@ -32,7 +32,8 @@ void TEncoderChild::ReadStream(TStream& stream, QString& last)
 {
     // A line ends at "\r" (progress redrawn in place) or "\n"; only the newest non-blank counts.
     auto take = [&last](const std::string& line) {
-        const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).trimmed();
+        // The reason may quote a path: its bytes are kept as they are.
+        const QString text = PathFromBytes(QByteArray(line.data(), static_cast<qsizetype>(line.size()))).trimmed();
         if (!text.isEmpty())
             last = text;
     };
