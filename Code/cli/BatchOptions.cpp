@@ -379,7 +379,8 @@ QString BatchManPage()
         page += (i ? QStringLiteral(".PP\n") : QString()) + Roff(notes.at(i)) + QLatin1Char('\n');
     page += QStringLiteral(".SH \"EXIT STATUS\"\n") + Roff(ExitStatusText()) + QLatin1Char('\n');
     page += QStringLiteral(".SH FILES\n.TP\n\\fIConfig/UserProfileInfo.ini\\fR\n"
-                           "the custom profiles, beside the program\n");
+                           "the custom profiles, in Quorvid's data folder: beside the program while its user can "
+                           "write there, otherwise ~/.local/share/Quorvid/ ($XDG_DATA_HOME/Quorvid/ when set)\n");
     return page;
 }
 
