@@ -299,7 +299,9 @@ void TBatchRun::AddFiles()
             file.Reason = QStringLiteral("not a supported file type");
         } else if (!PathIsFile(file.Source)) {
             file.State = TBatchFile::Refused;
-            file.Reason = QStringLiteral("no such file");
+            // A pipe or a device would block the probe; say what it is rather than that it is missing.
+            file.Reason =
+                PathExists(file.Source) ? QStringLiteral("not a regular file") : QStringLiteral("no such file");
         } else {
             const int before = rows.RowCount();
             CustomProc->AddSourceFiles({file.Source});

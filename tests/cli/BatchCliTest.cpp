@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "UnitCustomProc.h"
 #include "Unit_CommonLib.h"
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -238,11 +239,18 @@ TEST_F(BatchCliTest, AMixedBatchConvertsTheGoodFilesAndReportsTheRest)
     const QString notes = Program->Home() + "notes.txt";
     WriteFileBytes(notes, "not a video");
     files << notes;
+    // A pipe would block whoever opens it; a missing name is told apart from it.
+    const QString pipe = Program->Home() + "pipe.mp4";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString missing = Program->Home() + "gone.mp4";
+    files << pipe << missing;
     const TBatchResult r = Run(QStringList{"--type", "3gp", "--jobs", "2", "--output", Out} + files);
     EXPECT_EQ(r.ExitCode, 1) << r.Err.toStdString();
-    EXPECT_TRUE(r.Out.contains("13 converted, 2 failed")) << r.Out.toStdString();
+    EXPECT_TRUE(r.Out.contains("13 converted, 4 failed")) << r.Out.toStdString();
     EXPECT_TRUE(r.Out.contains("failed     " + TestMediaFolder() + "truncated.mp4: Files reading error!"));
     EXPECT_TRUE(r.Out.contains("failed     " + notes + ": not a supported file type"));
+    EXPECT_TRUE(r.Out.contains("failed     " + pipe + ": not a regular file")) << r.Out.toStdString();
+    EXPECT_TRUE(r.Out.contains("failed     " + missing + ": no such file")) << r.Out.toStdString();
     const QStringList outputs = QDir(Out).entryList({"*.3gp"}, QDir::Files);
     EXPECT_EQ(outputs.size(), 13);
     for (const QString& name : outputs) {
