@@ -18,12 +18,24 @@ TChoiceListBinding* TChoiceListBinding::Bind(QComboBox& box, TChoiceList& model,
 TChoiceListBinding::TChoiceListBinding(QComboBox& box, TChoiceList& model, std::function<void()> userChange)
     : QObject(&box), FBox(box), FModel(&model), FUserChange(std::move(userChange))
 {
-    box.setEditable(model.Editable());
-    if (QLineEdit* edit = box.lineEdit()) {
+    if (model.Editable()) {
+        // The box reports the end of an edit (Return, the focus leaving) as an activation of the
+        // entry the text matches. Our slots around its own ones mark that stretch, so only a
+        // pick from the list counts as a pick.
+        auto* edit = new QLineEdit(&box);
+        const auto finishing = [this] { ++FEditFinishing; };
+        const auto finished = [this] { --FEditFinishing; };
+        connect(edit, &QLineEdit::returnPressed, this, finishing);
+        connect(edit, &QLineEdit::editingFinished, this, finishing);
+        box.setLineEdit(edit);
+        connect(edit, &QLineEdit::returnPressed, this, finished);
+        connect(edit, &QLineEdit::editingFinished, this, finished);
         // Typed text is only the box's text: never a new entry, never completed to an entry.
         box.setInsertPolicy(QComboBox::NoInsert);
         box.setCompleter(nullptr);
         connect(edit, &QLineEdit::textEdited, this, GuardedSlot([this](const QString& text) { UserTyped(text); }));
+    } else {
+        box.setEditable(false);
     }
     connect(&box, &QComboBox::activated, this, GuardedSlot([this](int index) { UserPicked(index); }));
     connect(&model, &TChoiceList::Changed, this, GuardedSlot([this] { ShowModel(); }));
@@ -52,6 +64,11 @@ void TChoiceListBinding::UserPicked(int index)
 {
     if (!FModel)
         return;
+    if (FEditFinishing > 0) {
+        // The typed text named an entry; the box selected it on its own. Show the model again.
+        ShowModel();
+        return;
+    }
     FModel->Select(index);
     if (FUserChange)
         FUserChange();

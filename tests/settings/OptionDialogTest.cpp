@@ -1,8 +1,10 @@
 #include "ChoiceListBinding.h"
+#include "RealInput.h"
 #include "SettingsFixture.h"
 #include "UnitCustomProc.h"
 #include "Unit_Option.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -321,4 +324,126 @@ TEST_F(OptionDialog, CancelRestoresTheSnapshotTheCloseBoxDoesNot)
     EXPECT_FALSE(Dialog->isVisible());
     EXPECT_EQ(Models->cbbVideoSize.SelectedText(), "640x480");
     EXPECT_EQ(Models->cbbProfile.Count(), 7);
+}
+
+// The same dialog used only through the keyboard and the mouse, as a person uses it.
+class OptionDialogByHand : public OptionDialog
+{
+protected:
+    // The stored value the six current choices make.
+    QString SixIndices() const
+    {
+        QStringList fields;
+        for (const TChoiceList* list : {&Models->cbbVideoSize, &Models->cbbFramerate, &Models->cbbVideoBitrate,
+                                        &Models->cbbAudioBitrate, &Models->cbbAudioChannels, &Models->cbbAudioSample})
+            fields << QString::number(list->SelectedIndex());
+        return fields.join('|');
+    }
+    QString StoredValue(const QString& name) const
+    {
+        for (const QByteArray& line : ReadFileBytes(ProfileFile()).split('\n'))
+            if (line.startsWith(name.toUtf8() + '='))
+                return QString::fromUtf8(line.mid(name.size() + 1)).trimmed();
+        return {};
+    }
+};
+
+// However the typing of a stored name ends, it only names the profile: the six choices the
+// user made stay, Save stores them under the name, and OK keeps them.
+TEST_F(OptionDialogByHand, ATypedStoredNameIsOnlyANameHoweverTheTypingEnds)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(TfrmOption&)> EndTyping;
+    } endings[] = {
+        {"Return", [](TfrmOption&) { PressKey(Qt::Key_Return); }},
+        {"Enter", [](TfrmOption&) { PressKey(Qt::Key_Enter); }},
+        {"Tab to the next control", [](TfrmOption&) { PressKey(Qt::Key_Tab); }},
+        {"click into a list", [](TfrmOption& d) { ClickWithMouse(d.cbbAudioBitrate); }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.Name);
+        Open(cstTwo);
+        ASSERT_TRUE(ShowActive(Dialog.get()));
+        ASSERT_TRUE(TabTo(Dialog->cbbVideoSize));
+        ASSERT_TRUE(ChooseWithKeys(Dialog->cbbVideoSize, "640x480"));
+        const QStringList chosen = SixSelected();
+        ASSERT_EQ(chosen.first(), "640x480");
+        const QString value = SixIndices();
+
+        ClickWithMouse(Dialog->cbbCustomProfile->lineEdit());
+        ASSERT_EQ(FocusedControl(), Dialog->cbbCustomProfile);
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TypeText("car");
+        ending.EndTyping(*Dialog);
+        QApplication::processEvents();
+        if (QApplication::activePopupWidget())
+            PressKey(Qt::Key_Escape);
+        EXPECT_EQ(SixSelected(), chosen);
+        EXPECT_EQ(Models->cbbCustomProfile.Text(), "car");
+        EXPECT_EQ(Models->cbbCustomProfile.SelectedIndex(), -1);
+        EXPECT_EQ(Dialog->cbbCustomProfile->currentText(), "car");
+
+        ClickWithMouse(Dialog->btnSave);
+        EXPECT_EQ(StoredValue("car"), value);
+        EXPECT_EQ(StoredValue("Phone"), "4|1|3|5|1|2");
+        EXPECT_EQ(SixSelected(), chosen);
+
+        ClickWithMouse(Dialog->btnApply);
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_EQ(SixSelected(), chosen);
+        EXPECT_EQ(Models->cbbProfile.SelectedText(), "Normal Quality");
+    }
+}
+
+// The dialog opens with the name left in the box; leaving the box, choosing, Save and OK all
+// keep the user's choices.
+TEST_F(OptionDialogByHand, TheNameLeftInTheBoxIsNeverAppliedOnItsOwn)
+{
+    Open(cstTwo);
+    Dialog->hide();
+    Models->cbbCustomProfile.SetText("car");
+    ASSERT_TRUE(ShowActive(Dialog.get()));
+    Dialog->cbbCustomProfile->setFocus();
+    ASSERT_EQ(FocusedControl(), Dialog->cbbCustomProfile);
+    const QStringList opened = SixSelected();
+
+    ASSERT_TRUE(PickFromDropDown(Dialog->cbbVideoSize, "640x480"));
+    ASSERT_TRUE(PickFromDropDown(Dialog->cbbFramerate, "11"));
+    QStringList expected = opened;
+    expected[0] = "640x480";
+    expected[1] = "11";
+    EXPECT_EQ(SixSelected(), expected);
+    const QString value = SixIndices();
+
+    ClickWithMouse(Dialog->btnSave);
+    EXPECT_EQ(StoredValue("car"), value);
+    EXPECT_NE(StoredValue("car"), "0|0|0|0|0|0");
+    ClickWithMouse(Dialog->btnApply);
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_EQ(SixSelected(), expected);
+}
+
+// A pick from the drop-down is a pick: by mouse, or by the arrow keys in the box.
+TEST_F(OptionDialogByHand, APickFromTheDropDownAppliesTheProfile)
+{
+    Open(cstTwo);
+    ASSERT_TRUE(ShowActive(Dialog.get()));
+    ASSERT_TRUE(PickFromDropDown(Dialog->cbbCustomProfile, "Phone"));
+    EXPECT_EQ(SixSelected(), QStringList({"320x240", "15", "256", "128", "2 channels, Stereo", "44100"}));
+    EXPECT_EQ(Models->cbbCustomProfile.SelectedText(), "Phone");
+
+    ASSERT_EQ(FocusedControl(), Dialog->cbbCustomProfile);
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(Models->cbbCustomProfile.SelectedText(), "car");
+    EXPECT_EQ(Dialog->cbbVideoSize->currentText(), "128x96");
+
+    // Picking the entry whose name the box already shows applies it too.
+    Dialog->hide();
+    Models->cbbVideoSize.Select(8);
+    ASSERT_TRUE(ShowActive(Dialog.get()));
+    EXPECT_EQ(Dialog->cbbCustomProfile->currentText(), "car");
+    ASSERT_TRUE(PickFromDropDown(Dialog->cbbCustomProfile, "car"));
+    EXPECT_EQ(Dialog->cbbVideoSize->currentText(), "128x96");
 }
