@@ -8,6 +8,13 @@ TCommonLib::TCommonLib(TControlModels& models, TCustomProc& customProc)
 {
 }
 
+int ShowPrompt(const QString& text, int type)
+{
+    if (type < ptOK || type > ptYesNoCancel)
+        return idNone;
+    return Dialogs().ShowPrompt(text, type);
+}
+
 bool TCommonLib::ShowMsg(const QString& text, int kind)
 {
     if (kind < mkError || kind > mkInformation)

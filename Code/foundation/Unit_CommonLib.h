@@ -70,3 +70,8 @@ private:
     QString FAppPath;
     QString FOutputPath;
 };
+
+// An application-modal box with the information icon and the buttons of the type (1 OK, 2 Yes
+// and No, 3 Yes, No and Cancel); returns the code of the button pressed, or 0 and shows nothing
+// for any other type.
+int ShowPrompt(const QString& text, int type);

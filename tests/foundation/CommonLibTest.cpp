@@ -25,6 +25,33 @@ TEST(ShowMsg, ShowsKindsZeroToThreeOnly)
     EXPECT_EQ(CommonLib->AppPath(), program.Path());
 }
 
+TEST(ShowPrompt, ShowsTypesOneToThreeOnlyAndReturnsTheButton)
+{
+    ResetDoubles();
+    const struct
+    {
+        int Type;
+        int Answer; // what the user presses, when a box shows
+        int Expected;
+    } cases[] = {
+        {ptOK, idOK, idOK},   {ptYesNo, idNo, idNo}, {ptYesNoCancel, idCancel, idCancel},
+        {0, idOK, idNone},    {4, idYes, idNone},    {-1, idOK, idNone},
+        {1000, idOK, idNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type);
+        FakeDialogs().Calls.clear();
+        FakeDialogs().PromptAnswers = {c.Answer};
+        EXPECT_EQ(ShowPrompt(QStringLiteral("text"), c.Type), c.Expected);
+        const bool shown = c.Type >= ptOK && c.Type <= ptYesNoCancel;
+        ASSERT_EQ(FakeDialogs().Calls.size(), shown ? 1u : 0u);
+        if (shown) {
+            EXPECT_EQ(FakeDialogs().Calls[0].Kind, "prompt");
+            EXPECT_EQ(FakeDialogs().Calls[0].Type, c.Type);
+        }
+    }
+}
+
 TEST(SettingsFiles, TheProfileFilesExamplesByteForByte)
 {
     ResetDoubles();
