@@ -393,7 +393,7 @@ void TFrmMainForm::StartUpSequence()
 void TFrmMainForm::CheckCompanionFiles()
 {
     for (const QString& name : TProductInfo::MissingCompanionFiles()) {
-        Dialogs().ShowPrompt(TProductInfo::MissingFileMessage(name), ptOK);
+        ShowPrompt(TProductInfo::MissingFileMessage(name), ptOK);
         FTerminateRequested = true;
     }
     // The window never becomes usable once the end has been asked for.
