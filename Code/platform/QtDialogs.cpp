@@ -1,11 +1,14 @@
 #include "QtDialogs.h"
 
+#include "Platform.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 namespace {
 
@@ -37,6 +40,19 @@ QMessageBox::Icon IconOfKind(int kind)
     }
 }
 
+// A dialog belongs to its owner's window only through the window system, never as a child
+// widget: a child would take on every style sheet of the owner (the splash's dark face behind
+// the box's black text). It still stays over the owner and opens centred on it.
+void BelongTo(QDialog& dialog, QWidget* owner)
+{
+    QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    if (!ownerWindow || !ownerWindow->windowHandle())
+        return;
+    dialog.setAttribute(Qt::WA_NativeWindow);
+    dialog.winId();
+    dialog.windowHandle()->setTransientParent(ownerWindow->windowHandle());
+}
+
 int CodeOf(QMessageBox::StandardButton b)
 {
     switch (b) {
@@ -58,7 +74,8 @@ int CodeOf(QMessageBox::StandardButton b)
 bool TQtDialogs::ShowMessage(const QString& text, int kind)
 {
     // Not modal: the program's other windows stay usable while the box waits for its OK.
-    QMessageBox box(IconOfKind(kind), ApplicationTitle(), text, QMessageBox::Ok, TopWindow());
+    QMessageBox box(IconOfKind(kind), ApplicationTitle(), text, QMessageBox::Ok);
+    BelongTo(box, TopWindow());
     box.setWindowModality(Qt::NonModal);
     QEventLoop loop;
     QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
@@ -69,13 +86,18 @@ bool TQtDialogs::ShowMessage(const QString& text, int kind)
 
 int TQtDialogs::ShowPrompt(const QString& text, int type)
 {
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    if (type == ptYesNo)
+    QMessageBox::StandardButtons buttons;
+    if (type == ptOK)
+        buttons = QMessageBox::Ok;
+    else if (type == ptYesNo)
         buttons = QMessageBox::Yes | QMessageBox::No;
     else if (type == ptYesNoCancel)
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    else
+        return idNone;
     QPointer<QWidget> previous = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Information, ApplicationTitle(), text, buttons, previous);
+    QMessageBox box(QMessageBox::Information, ApplicationTitle(), text, buttons);
+    BelongTo(box, previous);
     box.setWindowModality(Qt::ApplicationModal);
     const int code = CodeOf(static_cast<QMessageBox::StandardButton>(box.exec()));
     if (previous)
@@ -85,28 +107,37 @@ int TQtDialogs::ShowPrompt(const QString& text, int type)
 
 int TQtDialogs::AskYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, TopWindow());
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No);
+    BelongTo(box, TopWindow());
     return box.exec() == QMessageBox::Yes ? idYes : idNo;
 }
 
 void TQtDialogs::ShowError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, TopWindow());
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);
+    BelongTo(box, TopWindow());
     box.exec();
 }
 
 std::optional<QString> TQtDialogs::InputText(const QString& caption, const QString& prompt, const QString& initial)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(TopWindow(), caption, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog;
+    BelongTo(dialog, TopWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QStringList TQtDialogs::OpenFiles(const QString& initialFolder, const QString& filter)
 {
-    QFileDialog dialog(TopWindow(), QString(), initialFolder, filter);
+    QFileDialog dialog(nullptr, QString(), initialFolder, filter);
+    BelongTo(dialog, TopWindow());
+    // The descriptions already name their patterns; Qt would add them a second time.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -118,5 +149,13 @@ QStringList TQtDialogs::OpenFiles(const QString& initialFolder, const QString& f
 
 QString TQtDialogs::BrowseFolder(const QString& title)
 {
-    return QFileDialog::getExistingDirectory(TopWindow(), title, QString(), QFileDialog::ShowDirsOnly);
+    // Rooted at the user's own folder, not wherever the program happened to be started.
+    QFileDialog dialog(nullptr, title, Platform().HomeFolder());
+    BelongTo(dialog, TopWindow());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }

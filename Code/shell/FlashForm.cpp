@@ -21,8 +21,9 @@ TFrmFlashForm::TFrmFlashForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::F
     Timer2.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
     connect(&Timer2, &QTimer::timeout, this, [this] { Guarded([this] { Timer2Timer(); }); });
-    // Without a picture the splash keeps a plain face of the usual size.
-    setStyleSheet(QStringLiteral("QDialog { background: rgb(26, 30, 40); }"));
+    // Without a picture the splash keeps a plain face of the usual size. The rule names the
+    // splash alone, so no dialog shown over it takes the dark face.
+    setStyleSheet(QStringLiteral("#FrmFlashForm { background: rgb(26, 30, 40); }"));
     setFixedSize(480, 280);
 }
 
