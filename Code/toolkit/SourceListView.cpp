@@ -3,17 +3,50 @@
 #include "SourceList.h"
 #include "TimeEditDelegate.h"
 
+#include <QAbstractItemView>
 #include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 constexpr int cstCheckWidth = 16;
 // Share of the width each text column starts with; File Name takes the most.
 constexpr int cstWeights[TSourceList::ColumnCount] = {0, 4, 1, 1, 1, 1, 1};
+
+// Paths of one folder differ at their ends: a cut in the middle keeps the file names in sight,
+// and the whole path is a hover away.
+class TPathDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+
+public:
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString path = index.data(Qt::DisplayRole).toString();
+        if (path.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), path, view, view->visualRect(index));
+        return true;
+    }
+};
 } // namespace
 
 TSourceListView::TSourceListView(QWidget* parent) : QTableView(parent)
@@ -38,6 +71,7 @@ TSourceListView::TSourceListView(QWidget* parent) : QTableView(parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false);
 
+    setItemDelegateForColumn(TSourceList::colFileName, new TPathDelegate(this));
     auto* timeEditor = new TTimeEditDelegate(this);
     setItemDelegateForColumn(TSourceList::colStartTime, timeEditor);
     setItemDelegateForColumn(TSourceList::colEndTime, timeEditor);

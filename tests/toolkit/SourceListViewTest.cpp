@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +113,41 @@ TEST_F(SourceListViewTest, ReportsKeysClicksAndRowsDraggedOut)
     View.FinishRowDrag(&elsewhere);
     View.FinishRowDrag(nullptr);
     EXPECT_EQ(out.count(), 2);
+}
+
+// Long paths of one folder: the cells show what tells them apart, the file names.
+TEST_F(SourceListViewTest, FileNamesOfOneFolderStayTellableApart)
+{
+    const QString folder = "/home/someone/Videos/holidays/2025/the summer at the lake with everyone/";
+    const QStringList names = {"morning swim.mp4", "evening fire.avi"};
+    for (const QString& name : names)
+        List.AppendRow({"True", folder + name, "1 MB", "00:02:00", "00:00:00", "00:02:00", "00:02:00"});
+    QCoreApplication::processEvents();
+    const int first = List.RowCount() - 2;
+    const auto cell = [this](int row) {
+        return View.viewport()->grab(View.visualRect(List.index(row, TSourceList::colFileName))).toImage();
+    };
+    const int column = View.horizontalHeader()->sectionSize(TSourceList::colFileName);
+    ASSERT_GT(View.fontMetrics().horizontalAdvance(folder), column) << "the paths must not fit";
+    EXPECT_NE(cell(first), cell(first + 1));
+
+    for (int i = 0; i < names.size(); ++i) {
+        const QModelIndex at = List.index(first + i, TSourceList::colFileName);
+        EXPECT_EQ(at.data().toString().toStdString(), (folder + names[i]).toStdString());
+        // Hovering shows the whole path.
+        QHelpEvent hover(QEvent::ToolTip, View.visualRect(at).center(),
+                         View.viewport()->mapToGlobal(View.visualRect(at).center()));
+        QCoreApplication::sendEvent(View.viewport(), &hover);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 1000));
+        EXPECT_EQ(QToolTip::text().toStdString(), (folder + names[i]).toStdString());
+        QToolTip::hideText();
+    }
+    // The other columns keep their own texts and no hint of a path.
+    QHelpEvent hover(QEvent::ToolTip, CellCentre(first, TSourceList::colFileSize),
+                     View.viewport()->mapToGlobal(CellCentre(first, TSourceList::colFileSize)));
+    QCoreApplication::sendEvent(View.viewport(), &hover);
+    QCoreApplication::processEvents();
+    EXPECT_NE(QToolTip::text().toStdString(), (folder + names[0]).toStdString());
 }
 
 TEST(TimeEditDelegate, WritesTheEightCharacterTextOrNothing)
