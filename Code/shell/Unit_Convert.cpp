@@ -235,6 +235,8 @@ void TFrmMainForm::CreateControls()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(295, 125, 372, 1);
     Image1->setStyleSheet(QStringLiteral("background: rgb(110, 117, 136);"));
+    // A line drawn on the background: pressing on it is pressing on the background.
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblOutputFileTypeName =
         MakeLabel(QStringLiteral("lblOutputFileTypeName"), QStringLiteral("Output FileType:"), QRect(290, 133, 96, 21));
     cbbOutputFiletype = new QComboBox(pnlBackground);
@@ -300,7 +302,11 @@ void TFrmMainForm::BindModels()
 {
     BindQualityLists(*cbbOutputFiletype, *cbbProfile, FModels);
 
-    const auto showFolder = [this] { edtOutputFolder->setText(FModels.edtOutputFolder.Text()); };
+    // A long path shows from its beginning, where the user reads it.
+    const auto showFolder = [this] {
+        edtOutputFolder->setText(FModels.edtOutputFolder.Text());
+        edtOutputFolder->setCursorPosition(0);
+    };
     showFolder();
     connect(&FModels.edtOutputFolder, &TTextFieldModel::Changed, edtOutputFolder, showFolder);
 

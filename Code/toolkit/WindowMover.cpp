@@ -25,14 +25,18 @@ bool TWindowMover::BeginMove(QPoint globalPos)
     return false;
 }
 
-bool TWindowMover::eventFilter(QObject*, QEvent* event)
+bool TWindowMover::eventFilter(QObject* watched, QEvent* event)
 {
     bool handled = false;
     Guarded([&] {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
+            // A press that a control on the handle let pass reaches the handle as well; it is
+            // still that control's press, never a move.
+            const auto* handle = qobject_cast<QWidget*>(watched);
+            const bool onHandleItself = handle && !handle->childAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && onHandleItself) {
                 BeginMove(mouse->globalPosition().toPoint());
                 handled = true;
             }

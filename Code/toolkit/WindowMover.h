@@ -14,7 +14,8 @@ class TWindowMover : public QObject
 public:
     explicit TWindowMover(QWidget* window);
 
-    // Pressing the left button on the handle starts a move of the window.
+    // Pressing the left button on the handle itself (not on a control placed on it) starts a
+    // move of the window.
     void Watch(QWidget* handle);
     // Starts a move from a press at the global position; true when the window manager took it.
     bool BeginMove(QPoint globalPos);

@@ -1,0 +1,163 @@
+#include "ControlModels.h"
+#include "DSVideoWindowEx2.h"
+#include "QtDialogs.h"
+#include "RangeBarPanel.h"
+#include "RealInput.h"
+#include "SkinnedPanel.h"
+#include "SourceListView.h"
+#include "StartedProgram.h"
+#include "StretchedPicture.h"
+#include "TestEnvironment.h"
+#include "Unit_Convert.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One started program for the suite; each test finds the window as a user left it.
+class MainWindowByHand : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ResetDoubles();
+        Started = new TStartedProgram(cstProgramFiles);
+    }
+    static void TearDownTestSuite()
+    {
+        delete Started;
+        Started = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Started && !Started->Terminated);
+        FakeDialogs().Calls.clear();
+        ASSERT_TRUE(ShowActive(&Form()));
+    }
+    static TFrmMainForm& Form() { return Started->Form(); }
+    static TStartedProgram* Started;
+};
+TStartedProgram* MainWindowByHand::Started = nullptr;
+
+// A point of the background that no control covers and the shape keeps.
+QPoint BareBackground(TFrmMainForm& form)
+{
+    for (const QPoint p : {QPoint(284, 100), QPoint(284, 200), QPoint(200, 300)}) {
+        const QPoint inForm = form.pnlBackground->mapTo(&form, p);
+        if (!form.pnlBackground->childAt(p) && (form.mask().isEmpty() || form.mask().contains(inForm)))
+            return p;
+    }
+    ADD_FAILURE() << "no bare background found";
+    return {};
+}
+
+} // namespace
+
+// Only the background and the title carry the window along; a press on any other control is
+// that control's.
+TEST_F(MainWindowByHand, OnlyTheBackgroundAndTheTitleDragTheWindow)
+{
+    TFrmMainForm& form = Form();
+    const QPoint by(40, 30);
+    const struct
+    {
+        const char* Name;
+        QWidget* Widget;
+        QPoint At; // (-1, -1): the widget's centre
+        bool Moves;
+    } presses[] = {
+        {"background", form.pnlBackground, BareBackground(form), true},
+        {"title", form.lblTitle, {-1, -1}, true},
+        {"video window", form.DSVideoWindowEx1, {-1, -1}, false},
+        {"time display", form.pnlCurTime, {-1, -1}, false},
+        {"time frame", form.imgPlay, {2, 2}, false},
+        {"range bar middle", form.Panel1->Panel4(), {-1, -1}, false},
+        {"type label", form.lblOutputFileTypeName, {-1, -1}, false},
+        {"folder label", form.lblOutputFolderInfo, {-1, -1}, false},
+        {"shutdown label", form.Label1, {-1, -1}, false},
+        {"output folder", form.edtOutputFolder, {-1, -1}, false},
+        {"source list", form.dxTreeSourceFileInfo->viewport(), {-1, -1}, false},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.Name);
+        const QPoint at = press.At == QPoint(-1, -1) ? press.Widget->rect().center() : press.At;
+        const QPoint before = form.pos();
+        DragWithMouse(press.Widget, at, by);
+        QApplication::processEvents();
+        EXPECT_EQ(form.pos(), press.Moves ? before + by : before);
+        if (QApplication::activePopupWidget())
+            PressKey(Qt::Key_Escape);
+        form.move(before);
+    }
+}
+
+// Whatever path the program puts into the output-folder field, its beginning shows.
+TEST_F(MainWindowByHand, TheOutputFolderFieldShowsTheBeginningOfLongPaths)
+{
+    TFrmMainForm& form = Form();
+    const QString deep = "/home/someone/Videos/converted for the phone/2025/summer at the lake/";
+    const QStringList paths = {deep + "first", "/short", deep + "second evening at the fire", deep + "first"};
+    // The user may have moved the caret to the end before the program changes the text.
+    ClickWithMouse(form.edtOutputFolder);
+    PressKey(Qt::Key_End);
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        Started->Program->Models.edtOutputFolder.SetText(path);
+        EXPECT_EQ(form.edtOutputFolder->text(), path);
+        EXPECT_EQ(form.edtOutputFolder->cursorPosition(), 0);
+        EXPECT_LT(form.edtOutputFolder->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10);
+        PressKey(Qt::Key_End);
+    }
+}
+
+// The start-up's message about a missing companion, shown over the splash, looks like any
+// other message box and is answered with the keyboard.
+TEST(StartUpMessage, AMissingCompanionIsReportedInAnOrdinaryBox)
+{
+    ResetDoubles();
+    TQtDialogs realDialogs;
+    TDialogs* previous = SetDialogs(&realDialogs);
+    SetApplicationTitle("Quorvid");
+    const QString text = "'use.so' is not found. Please reinstall this program.";
+    QImage shown;
+    QImage ordinary;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !shown.isNull())
+            return;
+        (void)QTest::qWaitForWindowExposed(box);
+        shown = box->grab().toImage();
+        {
+            QMessageBox plain(QMessageBox::Information, "Quorvid", text, QMessageBox::Ok);
+            plain.show();
+            (void)QTest::qWaitForWindowExposed(&plain);
+            ordinary = plain.grab().toImage();
+        }
+        QApplication::setActiveWindow(box);
+        PressKey(Qt::Key_Return);
+    });
+    answerer.start();
+    QStringList files = cstProgramFiles;
+    files.removeAll("use.so");
+    {
+        TStartedProgram started(files);
+        answerer.stop();
+        EXPECT_TRUE(started.Terminated);
+    }
+    SetDialogs(previous);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), ordinary.size());
+    EXPECT_TRUE(shown == ordinary) << "the box takes on the splash's looks";
+}

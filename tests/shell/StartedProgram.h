@@ -1,0 +1,27 @@
+#pragma once
+
+#include "QuorvidProgram.h"
+#include "TempProgramFolder.h"
+
+#include <QStringList>
+#include <memory>
+
+class TFrmMainForm;
+
+// The real start-up of the program (splash, companions, lists) in a private copy of the
+// program folder; the encoder tools and companions named are copied from the built folder.
+struct TStartedProgram
+{
+    explicit TStartedProgram(const QStringList& files);
+    ~TStartedProgram();
+
+    TFrmMainForm& Form() const;
+
+    std::unique_ptr<TTempProgramFolder> Folder;
+    std::unique_ptr<TQuorvidProgram> Program;
+    bool Terminated = false;
+    qint64 StartUpMs = 0;
+};
+
+// Everything a complete program folder holds beside the program.
+extern const QStringList cstProgramFiles;
