@@ -9,14 +9,17 @@
 #include "StretchedPicture.h"
 #include "TestEnvironment.h"
 #include "Unit_Convert.h"
+#include "Unit_Option.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -118,6 +121,48 @@ TEST_F(MainWindowByHand, TheOutputFolderFieldShowsTheBeginningOfLongPaths)
         EXPECT_LT(form.edtOutputFolder->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10);
         PressKey(Qt::Key_End);
     }
+}
+
+// Options from the keyboard: the dialog opens on its key, the user makes a choice, names it
+// after a stored profile, saves it and leaves with OK, all with keys and clicks.
+TEST_F(MainWindowByHand, OptionsOpenedByTheirKeyKeepWhatTheUserChose)
+{
+    TFrmMainForm& form = Form();
+    TfrmOption& options = *Started->Program->frmOption();
+    const QString profiles = Started->Folder->ConfigPath() + "UserProfileInfo.ini";
+    WriteFileBytes(profiles, "\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n");
+    TControlModels& models = Started->Program->Models;
+
+    ASSERT_TRUE(TabTo(form.dxTreeSourceFileInfo));
+    PressKey(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options.isVisible(); }, 2000));
+    ASSERT_TRUE(ShowActive(&options));
+    ASSERT_TRUE(TabTo(options.cbbVideoSize));
+    ASSERT_TRUE(ChooseWithKeys(options.cbbVideoSize, "640x480"));
+    ASSERT_TRUE(TabTo(options.cbbAudioVolumeGain));
+    ASSERT_TRUE(ChooseWithKeys(options.cbbAudioVolumeGain, "100"));
+    const QList<int> chosen = {models.cbbVideoSize.SelectedIndex(),     models.cbbFramerate.SelectedIndex(),
+                               models.cbbVideoBitrate.SelectedIndex(),  models.cbbAudioBitrate.SelectedIndex(),
+                               models.cbbAudioChannels.SelectedIndex(), models.cbbAudioSample.SelectedIndex()};
+
+    ASSERT_TRUE(TabTo(options.cbbCustomProfile));
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    TypeText("Phone");
+    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_EQ(models.cbbVideoSize.SelectedText(), "640x480");
+    ClickWithMouse(options.btnSave);
+    ClickWithMouse(options.btnApply);
+    EXPECT_FALSE(options.isVisible());
+
+    QStringList stored;
+    for (const int index : chosen)
+        stored << QString::number(index);
+    EXPECT_EQ(ReadFileBytes(profiles), "\r\n[Phone]\r\nPhone=" + stored.join('|').toUtf8() + "\r\n");
+    EXPECT_EQ(models.cbbVideoSize.SelectedText(), "640x480");
+    EXPECT_EQ(models.cbbAudioVolumeGain.SelectedText(), "100");
+    EXPECT_EQ(models.cbbProfile.Items().mid(5), QStringList{"Phone"});
+    EXPECT_EQ(models.cbbProfile.SelectedText(), "Normal Quality");
 }
 
 // The start-up's message about a missing companion, shown over the splash, looks like any

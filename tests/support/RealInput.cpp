@@ -98,7 +98,14 @@ bool ShowActive(QWidget* window)
     window->show();
     window->raise();
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    // A window counts as active while its owner is; keys follow the application's own choice.
+    const auto active = [window] { return QApplication::activeWindow() == window->window(); };
+    if (QTest::qWaitFor(active, 500))
+        return true;
+    // The offscreen platform does not always activate a window shown again; a window manager
+    // would give it the focus.
+    QApplication::setActiveWindow(window->window());
+    return QTest::qWaitFor(active, 1500);
 }
 
 bool PickFromDropDown(QComboBox* box, const QString& text)
