@@ -6,6 +6,7 @@
 #include "ProductInfo.h"
 #include "QuorvidProgram.h"
 #include "SourceListView.h"
+#include "StartedProgram.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 #include "UnitCustomProc.h"
@@ -33,47 +34,6 @@
 #include <utility>
 
 namespace {
-
-// Runs the real start-up of a program in a private copy of the program folder.
-struct TStartedProgram
-{
-    std::unique_ptr<TTempProgramFolder> Folder;
-    std::unique_ptr<TQuorvidProgram> Program;
-    bool Terminated = false;
-    qint64 StartUpMs = 0;
-
-    explicit TStartedProgram(const QStringList& files)
-    {
-        std::setlocale(LC_NUMERIC, "C");
-        Folder = std::make_unique<TTempProgramFolder>();
-        Folder->CopyProgramFiles(files);
-        FakePlatform().SetProcessScope(Folder->Path());
-        FakePlatform().RealSleepCapMs = 300;
-        Program = std::make_unique<TQuorvidProgram>(TMpvOutput{true, true});
-        Program->FrmMainForm()->OnTerminate = [this] { Terminated = true; };
-        QElapsedTimer clock;
-        clock.start();
-        Program->Show();
-        // The splash is modal: start-up is over once it has gone and the lists are filled.
-        while (clock.elapsed() < 15000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (CustomProc && !QApplication::activeModalWidget() &&
-                (Program->Models.cbbOutputFiletype.Items().size() > 0 || Terminated))
-                break;
-        }
-        StartUpMs = clock.elapsed();
-    }
-
-    ~TStartedProgram()
-    {
-        Program.reset();
-        Folder.reset();
-    }
-
-    TFrmMainForm& Form() const { return *Program->FrmMainForm(); }
-};
-
-const QStringList cstProgramFiles = {"favc", "ravc", "rec.so", "use.so", "Help.html"};
 
 // Sends a key as the user types it: to the focused control, or the window when none has focus.
 void TypeKey(TFrmMainForm& form, Qt::Key key, Qt::KeyboardModifiers modifiers)
