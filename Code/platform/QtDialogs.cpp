@@ -48,8 +48,7 @@ void BelongTo(QDialog& dialog, QWidget* owner)
     QWidget* ownerWindow = owner ? owner->window() : nullptr;
     if (!ownerWindow || !ownerWindow->windowHandle())
         return;
-    dialog.setAttribute(Qt::WA_NativeWindow);
-    dialog.winId();
+    dialog.winId(); // makes the dialog's window now, so it can take the owner
     dialog.windowHandle()->setTransientParent(ownerWindow->windowHandle());
 }
 
