@@ -123,6 +123,45 @@ TEST_F(MainWindowByHand, TheOutputFolderFieldShowsTheBeginningOfLongPaths)
     }
 }
 
+// Ctrl+B from the list opens the real folder dialog at home; the folder typed there becomes the
+// output folder, shown from its beginning.
+TEST_F(MainWindowByHand, TheFolderShortcutOpensTheDialogOnceAndTakesTheAnswer)
+{
+    TFrmMainForm& form = Form();
+    TQtDialogs realDialogs;
+    TDialogs* previous = SetDialogs(&realDialogs);
+    const QString home = Started->Folder->Home();
+    const QString chosen = home + "a folder with a rather long name for the phone videos";
+    QDir().mkpath(chosen);
+
+    int shown = 0;
+    QString startedIn;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+            return;
+        dialog->setProperty("answered", true);
+        ++shown;
+        startedIn = dialog->directory().absolutePath();
+        TypeText(QDir(chosen).dirName());
+        PressKey(Qt::Key_Return);
+    });
+    answerer.start();
+
+    ASSERT_TRUE(TabTo(form.dxTreeSourceFileInfo));
+    PressKey(Qt::Key_B, Qt::ControlModifier);
+    QTest::qWait(300);
+    answerer.stop();
+    SetDialogs(previous);
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(QDir(startedIn).canonicalPath(), QDir(home).canonicalPath());
+    EXPECT_EQ(QDir(form.edtOutputFolder->text()).canonicalPath(), QDir(chosen).canonicalPath());
+    EXPECT_EQ(form.edtOutputFolder->cursorPosition(), 0);
+}
+
 // Options from the keyboard: the dialog opens on its key, the user makes a choice, names it
 // after a stored profile, saves it and leaves with OK, all with keys and clicks.
 TEST_F(MainWindowByHand, OptionsOpenedByTheirKeyKeepWhatTheUserChose)
