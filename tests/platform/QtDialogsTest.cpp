@@ -52,7 +52,7 @@ private:
             ++Shown;
             // Let it lay itself out and take the focus first.
             (void)QTest::qWaitForWindowExposed(w);
-            QApplication::processEvents();
+            EXPECT_TRUE(WaitActive(w));
             FAnswer(w);
         }
     }

@@ -144,6 +144,8 @@ TEST_F(MainWindowByHand, TheFolderShortcutOpensTheDialogOnceAndTakesTheAnswer)
             return;
         dialog->setProperty("answered", true);
         ++shown;
+        // The person waits for the dialog to take the focus before typing.
+        EXPECT_TRUE(WaitActive(dialog));
         startedIn = dialog->directory().absolutePath();
         TypeText(QDir(chosen).dirName());
         PressKey(Qt::Key_Return);
@@ -229,7 +231,7 @@ TEST(StartUpMessage, AMissingCompanionIsReportedInAnOrdinaryBox)
             (void)QTest::qWaitForWindowExposed(&plain);
             ordinary = plain.grab().toImage();
         }
-        QApplication::setActiveWindow(box);
+        EXPECT_TRUE(WaitActive(box));
         PressKey(Qt::Key_Return);
     });
     answerer.start();

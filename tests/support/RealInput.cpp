@@ -98,11 +98,16 @@ bool ShowActive(QWidget* window)
     window->show();
     window->raise();
     window->activateWindow();
+    return WaitActive(window);
+}
+
+bool WaitActive(QWidget* window)
+{
     // A window counts as active while its owner is; keys follow the application's own choice.
     const auto active = [window] { return QApplication::activeWindow() == window->window(); };
     if (QTest::qWaitFor(active, 500))
         return true;
-    // The offscreen platform does not always activate a window shown again; a window manager
+    // The offscreen platform does not always activate a window that shows; a window manager
     // would give it the focus.
     QApplication::setActiveWindow(window->window());
     return QTest::qWaitFor(active, 1500);

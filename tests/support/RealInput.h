@@ -26,6 +26,9 @@ void ClickWithMouse(QWidget* widget, QPoint at = QPoint(-1, -1));
 void DragWithMouse(QWidget* widget, QPoint from, QPoint by);
 // Shows the window and waits until it is active, so focus and keys behave as on a desktop.
 bool ShowActive(QWidget* window);
+// Waits until a window that showed by itself (a dialog) is the active one, as a person waits
+// for it before typing.
+bool WaitActive(QWidget* window);
 // Opens the drop-down of the box with a click on its arrow and clicks the entry with the text;
 // false when the list did not open or holds no such entry.
 bool PickFromDropDown(QComboBox* box, const QString& text);
