@@ -6,9 +6,7 @@
 #include "SourceListBinding.h"
 #include "SourceListView.h"
 #include "SourcesFixture.h"
-#include "StrFunc.h"
 #include "Unit_CommonLib.h"
-#include "Unit_ConfigInfo.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -17,12 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void Fill(TChoiceList& list, const QStringList& optionList)
-{
-    list.AddItems(optionList.mid(0, optionList.size() - 1));
-    list.Select(StrToInt(optionList.last()));
-}
 
 bool ExistsAsBytes(const QByteArray& path, qint64 minSize)
 {
@@ -40,15 +32,7 @@ TEST_F(SourcesFixture, ALatin1NamedFileDroppedOnTheListConvertsUnderItsOwnBytes)
     FakePlatform().SetProcessScope(Program->Path());
     FakePlatform().RealSleepCapMs = 300;
     const QString out = Program->MakeFolder("out");
-    Fill(Models->cbbOutputFiletype, GetOutputTypeList());
-    Fill(Models->cbbVideoSize, GetVideoSizeList());
-    Fill(Models->cbbVideoBitrate, GetVideoBitrateList());
-    Fill(Models->cbbFramerate, GetFrameRateList());
-    Fill(Models->cbbAspectratio, GetAspectRatioList());
-    Fill(Models->cbbAudioBitrate, GetAudioBitrateList());
-    Fill(Models->cbbAudioVolumeGain, GetAudioVolumeList());
-    Fill(Models->cbbAudioChannels, GetAudioChannelList());
-    Fill(Models->cbbAudioSample, GetAudioSampleList());
+    CustomProc->FillAllLists();
     Models->cbbOutputFiletype.Select(1); // 3GP, so the output cannot be mistaken for the source
     Models->edtOutputFolder.SetText(out);
     Models->chkShowOutputDirectory.SetChecked(false);
