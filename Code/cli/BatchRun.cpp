@@ -100,18 +100,22 @@ QString SignalName(int signal)
     }
 }
 
-// Our empty reservation under the final name is replaced in one step; without one, a file that
-// appeared there meanwhile is never overwritten.
-bool TakeFinalName(const QString& partial, const QString& output, bool reserved)
+// The finished file takes its final name without ever replacing a file that appeared there
+// meanwhile. Filesystems that cannot refuse a replacement in the rename itself (some network
+// and FUSE ones) get a check just before it.
+bool TakeFinalName(const QString& partial, const QString& output)
 {
     const QByteArray from = PathToBytes(partial);
     const QByteArray to = PathToBytes(output);
-    if (reserved)
-        return ::rename(from.constData(), to.constData()) == 0;
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
         return false;
-    ::unlink(from.constData());
-    return true;
+    if (PathExists(output)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
 }
 
 // The whole of a file named by its bytes, or of standard input for "-"; errno tells why not.
@@ -370,10 +374,13 @@ void TBatchRun::BuildLines()
             file.Argv[3] = script;
         }
     }
-    if (FOptions.DryRun)
-        for (const TBatchFile& f : FFiles)
-            if (f.Reserved)
-                PathRemove(f.Output);
+    // The empty reservations only kept the lines apart. Gone now, they cannot outlive a run
+    // killed outright and push the next run's output to another name.
+    for (TBatchFile& f : FFiles)
+        if (f.Reserved && PathFileSize(f.Output) == 0) {
+            PathRemove(f.Output);
+            f.Reserved = false;
+        }
 }
 
 // The encoder writes a hidden file beside the output, named by the same unique-name rule and
@@ -535,7 +542,13 @@ void TBatchRun::Finish(TBatchFile& file, TEncoderChild& child)
         file.State = TBatchFile::Stopped;
         file.Reason = StopReason();
     } else if (succeeded && PathFileSize(written) > 0) {
-        if (file.Partial.isEmpty() || TakeFinalName(file.Partial, file.Output, file.Reserved)) {
+        bool named = file.Partial.isEmpty() || TakeFinalName(file.Partial, file.Output);
+        // A file that took the name while this one was converting keeps it; this one moves on.
+        for (int attempt = 0; !named && errno == EEXIST && attempt < 3; ++attempt) {
+            file.Output = TFileFunc().UniqueFileName(file.Output);
+            named = TakeFinalName(file.Partial, file.Output);
+        }
+        if (named) {
             file.State = TBatchFile::Converted;
             file.Done = file.Length;
             Emit(QStringLiteral("done"), file, {{QStringLiteral("output"), file.Output}});

@@ -446,9 +446,26 @@ TEST_F(BatchCliTest, EncodersEndWhenQuorvidBatchIsKilledOutright)
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGKILL), 0);
     EXPECT_TRUE(EncodersGoneWithin(2000));
     process.waitForFinished(5000);
-    // Nothing can clean up after SIGKILL, but nothing unfinished carries a final name with content.
+    // Nothing can clean up after SIGKILL, but nothing unfinished carries a final name, not even
+    // an empty one that would push the next run's output to another name.
     for (const QString& name : OutputFiles())
-        EXPECT_TRUE(name.startsWith('.') || QFileInfo(Out + name).size() == 0) << name.toStdString();
+        EXPECT_TRUE(name.startsWith('.')) << name.toStdString();
+}
+
+// A file that takes the final name while the conversion runs is never replaced; the finished
+// file moves on to the next free name and the summary says which.
+TEST_F(BatchCliTest, ANameTakenDuringTheConversionIsNeverOverwritten)
+{
+    FakeEncoder("for a; do out=\"$a\"; done\n"
+                "printf 'theirs' > \"$(dirname \"$out\")/clip.3gp\"\n"
+                "printf 'ours' > \"$out\"\n");
+    const QString source = TestMediaFolder() + "clip.mp4";
+    const TBatchResult r = Run({"-t", "3gp", "-o", Out, source});
+    EXPECT_EQ(r.ExitCode, 0) << r.Out.toStdString() << r.Err.toStdString();
+    EXPECT_EQ(ReadFileBytes(Out + "clip.3gp"), "theirs");
+    EXPECT_EQ(ReadFileBytes(Out + "clip_1.3gp"), "ours");
+    EXPECT_TRUE(r.Out.contains("converted  " + source + " -> " + Out + "clip_1.3gp  (")) << r.Out.toStdString();
+    EXPECT_EQ(OutputFiles(), QStringList({"clip.3gp", "clip_1.3gp"}));
 }
 
 TEST_F(BatchCliTest, AwkwardNamesFromANulSeparatedListAreEachConverted)
