@@ -332,17 +332,30 @@ void TFrmMainForm::BindModels()
 
 // Start-up and shutdown -------------------------------------------------------------------------
 
+void TFrmMainForm::setVisible(bool visible)
+{
+    // Centred before the first show, while the native window does not exist yet, so it is made in
+    // its place. Moved later (made, not yet mapped), it leaves a ConfigureNotify whose position
+    // xcb asks the server for only when it handles it; while the window manager is still framing
+    // the window that answer is the frame's first place, the screen's corner, and Qt keeps it:
+    // every popup, dialog and drag is then off by the window's offset.
+    if (visible && !FPlaced) {
+        FPlaced = true;
+        if (const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = geometry();
+            frame.moveCenter(desktop->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::setVisible(visible);
+}
+
 void TFrmMainForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (FShown)
         return;
     FShown = true;
-    if (const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(desktop->availableGeometry().center());
-        move(frame.topLeft());
-    }
     // Out of the show event, so the splash's own loop does not run inside it.
     QTimer::singleShot(0, this, [this] { FormShow(); });
 }

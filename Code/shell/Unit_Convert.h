@@ -128,6 +128,8 @@ public:
     TPreviewPlayer& Player() { return *FPlayer; }
     TRangeBar& RangeBar() { return *FRangeBar; }
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -153,5 +155,6 @@ private:
     TFrmInitFileForm* FBusyWindow = nullptr;
     std::unique_ptr<TOpenSourceFilesCommand> FOpenCommand;
     bool FShown = false;
+    bool FPlaced = false;
     bool FTerminateRequested = false;
 };

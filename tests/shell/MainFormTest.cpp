@@ -24,8 +24,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <clocale>
 #include <functional>
 #include <gtest/gtest.h>
@@ -350,6 +352,17 @@ TEST_F(ShortcutTest, HintsReadAsDesigned)
     EXPECT_TRUE(form.btnHelp->isHidden());
     EXPECT_EQ(form.btnConvert->toolTip(), "Ctrl + S");
     EXPECT_TRUE(form.edtOutputFolder->isReadOnly());
+}
+
+TEST_F(ShortcutTest, TheWindowIsCentredOnTheScreenFromItsFirstShow)
+{
+    const TFrmMainForm& form = Started->Form();
+    const QScreen* screen = form.screen();
+    ASSERT_NE(screen, nullptr);
+    const QPoint offset = form.frameGeometry().center() - screen->availableGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 1) << "frame " << form.frameGeometry().x() << "," << form.frameGeometry().y();
+    ASSERT_NE(form.windowHandle(), nullptr);
+    EXPECT_EQ(form.windowHandle()->position(), form.pos());
 }
 
 TEST_F(ShortcutTest, TheListGrowsWithTheWindowAndTheMinimumHolds)
