@@ -98,14 +98,6 @@ bool IsAcceptedSourceFile(const QString& path)
     return false;
 }
 
-bool IsRegularSourceFile(const QString& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(PathToBytes(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 QStringList DropLaterDuplicates(const QStringList& names)
 {
     QStringList kept;
@@ -135,7 +127,8 @@ void TCustomProc::AddSourceFiles(const QStringList& paths)
             present = list.Cell(r, TSourceList::colFileName) == path;
         if (present || !IsAcceptedSourceFile(path))
             continue;
-        if (!IsRegularSourceFile(path)) {
+        // A pipe or a device would block the probe that opens it.
+        if (!PathIsFile(path)) {
             CommonLib->ShowMsg(FileReadingErrorText(), mkWarning);
             continue;
         }

@@ -10,10 +10,6 @@ QString SourceFileFilter();
 // letter case.
 bool IsAcceptedSourceFile(const QString& path);
 
-// True when the path names a regular file, after following links. Anything else (a named
-// pipe, a device, a folder) would block or never end when read, so it is never opened.
-bool IsRegularSourceFile(const QString& path);
-
 // The names in their order, each exact text kept only the first time it appears.
 QStringList DropLaterDuplicates(const QStringList& names);
 

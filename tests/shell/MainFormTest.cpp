@@ -156,19 +156,9 @@ TEST_P(MissingCompanionTest, OneMessageNamesItAndTheProgramEnds)
 INSTANTIATE_TEST_SUITE_P(Companions, MissingCompanionTest, ::testing::Values("use.so", "rec.so"));
 
 // The keyboard table on one started program.
-class ShortcutTest : public ::testing::Test
+class ShortcutTest : public TStartedProgramSuite
 {
 public:
-    static void SetUpTestSuite()
-    {
-        ResetDoubles();
-        Started = new TStartedProgram(cstProgramFiles);
-    }
-    static void TearDownTestSuite()
-    {
-        delete Started;
-        Started = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(Started && !Started->Terminated);
@@ -176,9 +166,7 @@ public:
         FakePlatform().OpenedUrls.clear();
         Started->Program->frmOption()->hide();
     }
-    static TStartedProgram* Started;
 };
-TStartedProgram* ShortcutTest::Started = nullptr;
 
 TEST_F(ShortcutTest, EachKeyRunsItsCommandAndOnlyWithTheRightModifiers)
 {

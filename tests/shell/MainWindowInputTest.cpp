@@ -28,19 +28,9 @@
 namespace {
 
 // One started program for the suite; each test finds the window as a user left it.
-class MainWindowByHand : public ::testing::Test
+class MainWindowByHand : public TStartedProgramSuite
 {
 public:
-    static void SetUpTestSuite()
-    {
-        ResetDoubles();
-        Started = new TStartedProgram(cstProgramFiles);
-    }
-    static void TearDownTestSuite()
-    {
-        delete Started;
-        Started = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(Started && !Started->Terminated);
@@ -48,9 +38,7 @@ public:
         ASSERT_TRUE(ShowActive(&Form()));
     }
     static TFrmMainForm& Form() { return Started->Form(); }
-    static TStartedProgram* Started;
 };
-TStartedProgram* MainWindowByHand::Started = nullptr;
 
 // A point of the background that no control covers and the shape keeps.
 QPoint BareBackground(TFrmMainForm& form)

@@ -12,6 +12,20 @@
 
 const QStringList cstProgramFiles = {"favc", "ravc", "rec.so", "use.so", "Help.html"};
 
+TStartedProgram* TStartedProgramSuite::Started = nullptr;
+
+void TStartedProgramSuite::SetUpTestSuite()
+{
+    ResetDoubles();
+    Started = new TStartedProgram(cstProgramFiles);
+}
+
+void TStartedProgramSuite::TearDownTestSuite()
+{
+    delete Started;
+    Started = nullptr;
+}
+
 TStartedProgram::TStartedProgram(const QStringList& files)
 {
     std::setlocale(LC_NUMERIC, "C");

@@ -4,6 +4,7 @@
 #include "TempProgramFolder.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 
 class TFrmMainForm;
@@ -25,3 +26,14 @@ struct TStartedProgram
 
 // Everything a complete program folder holds beside the program.
 extern const QStringList cstProgramFiles;
+
+// One started program for a whole suite; each test finds the window as the one before left it.
+class TStartedProgramSuite : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    static TStartedProgram* Started;
+};

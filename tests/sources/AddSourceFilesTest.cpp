@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "PathBytes.h"
 #include "SourceFiles.h"
 #include "SourceTexts.h"
 #include "SourcesFixture.h"
@@ -96,9 +97,9 @@ TEST_F(AddSourceFilesTest, RefusesWhatIsNotARegularFileBeforeOpeningIt)
     EXPECT_EQ(FakeDialogs().Calls.size(), 5u);
     // A link to a clip is a clip; the row keeps the path as it was given.
     EXPECT_EQ(Names(), QStringList{clip});
-    EXPECT_FALSE(IsRegularSourceFile(pipe));
-    EXPECT_FALSE(IsRegularSourceFile(device));
-    EXPECT_TRUE(IsRegularSourceFile(clip));
+    EXPECT_FALSE(PathIsFile(pipe));
+    EXPECT_FALSE(PathIsFile(device));
+    EXPECT_TRUE(PathIsFile(clip));
 }
 
 TEST_F(AddSourceFilesTest, SkipsExactDuplicatesButNotOtherLetterCases)
