@@ -91,6 +91,10 @@ bool TCustomProc::ConvertCheckedFiles()
 
     std::vector<TFailedFile> failures;
     bool poweredOff = false;
+    auto recordFailure = [&](const QString& source, const QString& reason) {
+        failures.push_back({source, reason});
+        AppFunc->WriteLog(QStringLiteral("Convert failed: ") + source + QStringLiteral(" - ") + reason);
+    };
     // Whatever ends the run, the files that failed are named; an error that ends it comes after.
     auto nameFailures = [&] {
         if (failures.empty() || poweredOff)
@@ -126,9 +130,7 @@ bool TCustomProc::ConvertCheckedFiles()
                 try {
                     CommandLine = CommonLib->CreateConvertParameter(source);
                 } catch (const ESourceRefused& e) {
-                    failures.push_back({source, e.Message()});
-                    AppFunc->WriteLog(QStringLiteral("Convert failed: ") + source + QStringLiteral(" - ") +
-                                      e.Message());
+                    recordFailure(source, e.Message());
                     ++DoneCount;
                     ++RowIndex;
                     continue;
@@ -169,11 +171,8 @@ bool TCustomProc::ConvertCheckedFiles()
                     ProcessPendingEvents();
 
                     // A file ended by Stop or by closing the window is not a failure.
-                    if (!endedByUser() && !outcome.Succeeded()) {
-                        failures.push_back({source, FailureReason(outcome)});
-                        AppFunc->WriteLog(QStringLiteral("Convert failed: ") + source + QStringLiteral(" - ") +
-                                          failures.back().Reason);
-                    }
+                    if (!endedByUser() && !outcome.Succeeded())
+                        recordFailure(source, FailureReason(outcome));
                 }
                 ++DoneCount;
             }

@@ -255,6 +255,13 @@ namespace {
 // Short: a bus that does not answer must not hold up the start of a batch for long.
 constexpr int cstBusTimeoutMs = 2000;
 
+QDBusMessage ScreenSaverCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                          QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                          QStringLiteral("org.freedesktop.ScreenSaver"), method);
+}
+
 } // namespace
 
 bool TLinuxPlatform::InhibitSleep(const QString& reason)
@@ -277,9 +284,7 @@ bool TLinuxPlatform::InhibitSleep(const QString& reason)
     }
     QDBusConnection session = QDBusConnection::sessionBus();
     if (session.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
+        QDBusMessage call = ScreenSaverCall(QStringLiteral("Inhibit"));
         call << QStringLiteral("Quorvid") << reason;
         const QDBusMessage reply = session.call(call, QDBus::Block, cstBusTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
@@ -297,9 +302,7 @@ void TLinuxPlatform::ReleaseSleep()
     if (FIdleCookie) {
         QDBusConnection session = QDBusConnection::sessionBus();
         if (session.isConnected()) {
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("UnInhibit"));
+            QDBusMessage call = ScreenSaverCall(QStringLiteral("UnInhibit"));
             call << *FIdleCookie;
             session.call(call, QDBus::Block, cstBusTimeoutMs);
         }
