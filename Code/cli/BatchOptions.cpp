@@ -1,6 +1,7 @@
 #include "BatchOptions.h"
 
 #include "PathBytes.h"
+#include "SourceTexts.h"
 #include "Unit_ConfigInfo.h"
 
 #include <QCommandLineParser>
@@ -218,10 +219,7 @@ std::optional<QString> NormalizeTime(const QString& text)
     // The program reads its time texts at fixed positions: two digits of hours at most.
     if (seconds >= 100LL * 3600)
         return std::nullopt;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return SecondsToText(seconds);
 }
 
 TBatchOptions ParseBatchOptions(const QStringList& args, int defaultJobs)
