@@ -1,5 +1,6 @@
 #include "QtDialogs.h"
 
+#include "OpenFilesDialog.h"
 #include "Platform.h"
 
 #include <QApplication>
@@ -133,17 +134,11 @@ std::optional<QString> TQtDialogs::InputText(const QString& caption, const QStri
 
 QStringList TQtDialogs::OpenFiles(const QString& initialFolder, const QString& filter)
 {
-    QFileDialog dialog(nullptr, QString(), initialFolder, filter);
+    TOpenFilesDialog dialog(initialFolder, filter);
     BelongTo(dialog, TopWindow());
-    // The descriptions already name their patterns; Qt would add them a second time.
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    return dialog.SelectedFiles();
 }
 
 QString TQtDialogs::BrowseFolder(const QString& title)

@@ -1,4 +1,5 @@
 #include "QtDialogs.h"
+#include "OpenFilesDialog.h"
 #include "RealInput.h"
 #include "SourceFiles.h"
 #include "TempProgramFolder.h"
@@ -26,7 +27,7 @@ namespace {
 bool IsBox(const QWidget* w)
 {
     return qobject_cast<const QMessageBox*>(w) || qobject_cast<const QFileDialog*>(w) ||
-           qobject_cast<const QInputDialog*>(w);
+           qobject_cast<const QInputDialog*>(w) || qobject_cast<const TOpenFilesDialog*>(w);
 }
 
 // Answers each dialog the moment it shows, as the person in front of it would, after the test
@@ -247,7 +248,7 @@ TEST_F(DarkOwner, OpenDialogShowsEachFilterDescriptionOnce)
     ASSERT_TRUE(ShowActive(&Owner));
     QStringList shown;
     TDialogAnswerer answerer([&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
+        auto* dialog = qobject_cast<TOpenFilesDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
         ASSERT_NE(types, nullptr);

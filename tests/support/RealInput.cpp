@@ -71,12 +71,21 @@ QWindow* WindowOf(QWidget* widget)
 
 } // namespace
 
-void ClickWithMouse(QWidget* widget, QPoint at)
+void ClickWithMouse(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
 {
     if (at == QPoint(-1, -1))
         at = widget->rect().center();
     if (QWindow* window = WindowOf(widget))
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, InWindow(window, widget->mapToGlobal(at)));
+        QTest::mouseClick(window, Qt::LeftButton, modifiers, InWindow(window, widget->mapToGlobal(at)));
+}
+
+void DoubleClickWithMouse(QWidget* widget, QPoint at)
+{
+    QWindow* window = WindowOf(widget);
+    if (!window)
+        return;
+    // Two presses and releases in quick succession; Qt makes the second press the double click.
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, InWindow(window, widget->mapToGlobal(at)));
 }
 
 void DragWithMouse(QWidget* widget, QPoint from, QPoint by)

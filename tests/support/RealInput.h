@@ -20,8 +20,10 @@ void TypeText(const QString& text);
 // Tabs through the window until the target (or the control it hands its focus to) has the
 // focus; false when a full round of the tab chain never reaches it.
 bool TabTo(QWidget* target, int maxPresses = 64);
-// A left click at a point of the widget (its centre by default).
-void ClickWithMouse(QWidget* widget, QPoint at = QPoint(-1, -1));
+// A left click at a point of the widget (its centre by default), with keys held if given.
+void ClickWithMouse(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A double click with the left button at a point of the widget.
+void DoubleClickWithMouse(QWidget* widget, QPoint at);
 // Press, move by the offset in a few steps, release: a drag with the left button.
 void DragWithMouse(QWidget* widget, QPoint from, QPoint by);
 // Shows the window and waits until it is active, so focus and keys behave as on a desktop.

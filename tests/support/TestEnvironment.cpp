@@ -4,7 +4,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <fcntl.h>
+#include <ftw.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 std::unique_ptr<TFakePlatform> GFakePlatform;
@@ -54,6 +57,32 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+}
+
+void WriteFileAtBytes(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+}
+
+TTreeRemover::~TTreeRemover()
+{
+    if (FRoot.isEmpty())
+        return;
+    const auto removeOne = [](const char* path, const struct stat*, int, struct FTW*) {
+        ::remove(path);
+        return 0;
+    };
+    nftw(FRoot.constData(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 void PrintTo(const QString& text, std::ostream* os)

@@ -1,0 +1,198 @@
+#include "FolderListModel.h"
+
+#include <QFileIconProvider>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <algorithm>
+
+TFolderListModel::TFolderListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    FCollator.setNumericMode(true);
+    FCollator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+QString TFolderListModel::SetFolder(const QString& folder)
+{
+    TFolderContents listing = ReadFolder(folder);
+    if (!listing.Error.isEmpty())
+        return listing.Error;
+    FFolder = folder;
+    FAll = std::move(listing.Entries);
+    Rebuild();
+    return QString();
+}
+
+QString TFolderListModel::Reload()
+{
+    return FFolder.isEmpty() ? QString() : SetFolder(FFolder);
+}
+
+void TFolderListModel::SetPatterns(const QStringList& patterns)
+{
+    FPatterns = patterns;
+    Rebuild();
+}
+
+void TFolderListModel::SetShowHidden(bool show)
+{
+    FShowHidden = show;
+    Rebuild();
+}
+
+QString TFolderListModel::NameAt(int row) const
+{
+    return row >= 0 && row < int(FShown.size()) ? FShown[size_t(row)].Entry.Name : QString();
+}
+
+QString TFolderListModel::PathAt(int row) const
+{
+    return row >= 0 && row < int(FShown.size()) ? JoinPath(FFolder, FShown[size_t(row)].Entry.Name) : QString();
+}
+
+bool TFolderListModel::IsFolderAt(int row) const
+{
+    return row >= 0 && row < int(FShown.size()) && FShown[size_t(row)].Entry.IsFolder;
+}
+
+int TFolderListModel::RowOf(const QString& name) const
+{
+    for (size_t i = 0; i < FShown.size(); ++i)
+        if (FShown[i].Entry.Name == name)
+            return int(i);
+    return -1;
+}
+
+int TFolderListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(FShown.size());
+}
+
+int TFolderListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : colCount;
+}
+
+QVariant TFolderListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(FShown.size()))
+        return {};
+    const TRow& row = FShown[size_t(index.row())];
+    const TFolderItem& entry = row.Entry;
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case colName:
+            return row.Shown;
+        case colSize:
+            return entry.IsFolder ? QString() : QLocale().formattedDataSize(entry.Size);
+        case colType:
+            return row.Type;
+        case colModified:
+            return QLocale().toString(entry.Modified, QLocale::ShortFormat);
+        }
+        break;
+    case Qt::ToolTipRole:
+        if (index.column() == colName && row.Shown != entry.Name)
+            return tr("%1\nThis name is not valid UTF-8: each \uFFFD stands for a byte of it.").arg(row.Shown);
+        break;
+    case Qt::DecorationRole:
+        if (index.column() == colName) {
+            static const QFileIconProvider icons;
+            return icons.icon(entry.IsFolder ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+        }
+        break;
+    case Qt::TextAlignmentRole:
+        if (index.column() == colSize)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    }
+    return {};
+}
+
+QVariant TFolderListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case colName:
+        return tr("Name");
+    case colSize:
+        return tr("Size");
+    case colType:
+        return tr("Type");
+    case colModified:
+        return tr("Date Modified");
+    }
+    return {};
+}
+
+void TFolderListModel::sort(int column, Qt::SortOrder order)
+{
+    FSortColumn = column;
+    FSortOrder = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QStringList names;
+    for (const QModelIndex& index : before)
+        names << NameAt(index.row());
+    std::stable_sort(FShown.begin(), FShown.end(), [this](const TRow& a, const TRow& b) { return Before(a, b); });
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after << index(RowOf(names.at(i)), before.at(i).column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TFolderListModel::Rebuild()
+{
+    beginResetModel();
+    FShown.clear();
+    for (const TFolderItem& entry : FAll) {
+        if (!FShowHidden && entry.Name.startsWith(QLatin1Char('.')))
+            continue;
+        if (!entry.IsFolder && !NameMatchesAny(entry.Name, FPatterns))
+            continue;
+        FShown.push_back({entry, ShownName(entry.Name), TypeText(entry)});
+    }
+    std::stable_sort(FShown.begin(), FShown.end(), [this](const TRow& a, const TRow& b) { return Before(a, b); });
+    endResetModel();
+}
+
+bool TFolderListModel::Before(const TRow& rowA, const TRow& rowB) const
+{
+    const TFolderItem& a = rowA.Entry;
+    const TFolderItem& b = rowB.Entry;
+    // Folders stay above files whichever way the list is sorted, as file managers keep them.
+    if (a.IsFolder != b.IsFolder)
+        return a.IsFolder;
+    int c = 0;
+    switch (FSortColumn) {
+    case colSize:
+        c = a.Size < b.Size ? -1 : a.Size > b.Size ? 1 : 0;
+        break;
+    case colType:
+        c = FCollator.compare(rowA.Type, rowB.Type);
+        break;
+    case colModified:
+        c = a.Modified < b.Modified ? -1 : a.Modified > b.Modified ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+    if (c == 0)
+        c = FCollator.compare(rowA.Shown, rowB.Shown);
+    if (c == 0) // names that differ only in undecodable bytes still keep one order
+        c = a.Name.compare(b.Name);
+    return FSortOrder == Qt::AscendingOrder ? c < 0 : c > 0;
+}
+
+QString TFolderListModel::TypeText(const TFolderItem& entry)
+{
+    if (entry.IsFolder)
+        return tr("Folder");
+    static const QMimeDatabase mimes;
+    const QList<QMimeType> types = mimes.mimeTypesForFileName(ShownName(entry.Name));
+    if (!types.isEmpty() && !types.first().comment().isEmpty())
+        return types.first().comment();
+    return tr("File");
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "FolderListing.h"
+
+#include <QAbstractTableModel>
+#include <QCollator>
+
+// The entries of one folder as the Open dialog lists them: folders first, then the files that
+// match the chosen patterns; hidden entries only when asked for. Each row keeps the name's
+// bytes, so the path built from it opens the very file shown.
+class TFolderListModel : public QAbstractTableModel
+{
+public:
+    enum Column
+    {
+        colName,
+        colSize,
+        colType,
+        colModified,
+        colCount
+    };
+
+    explicit TFolderListModel(QObject* parent = nullptr);
+
+    // Reads the folder; on failure keeps what was shown and returns the reason.
+    QString SetFolder(const QString& folder);
+    // Reads the same folder again, as it is now.
+    QString Reload();
+    void SetPatterns(const QStringList& patterns);
+    void SetShowHidden(bool show);
+    bool ShowHidden() const { return FShowHidden; }
+
+    QString Folder() const { return FFolder; }
+    QString NameAt(int row) const;
+    QString PathAt(int row) const;
+    bool IsFolderAt(int row) const;
+    // The row showing that name, or -1.
+    int RowOf(const QString& name) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    // An entry with the texts that sorting compares, worked out once.
+    struct TRow
+    {
+        TFolderItem Entry;
+        QString Shown;
+        QString Type;
+    };
+
+    void Rebuild();
+    bool Before(const TRow& a, const TRow& b) const;
+    static QString TypeText(const TFolderItem& entry);
+
+    QString FFolder;
+    std::vector<TFolderItem> FAll;
+    std::vector<TRow> FShown;
+    QStringList FPatterns;
+    bool FShowHidden = false;
+    int FSortColumn = colName;
+    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+    QCollator FCollator;
+};

@@ -1,0 +1,343 @@
+#include "OpenFilesDialog.h"
+#include "PathBytes.h"
+#include "QtDialogs.h"
+#include "RealInput.h"
+#include "SourceFiles.h"
+#include "TempProgramFolder.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the person's part once the Open dialog shows and has the focus, from the event loop
+// that the dialog's exec() runs.
+class TOpenDialogAnswerer : public QObject
+{
+public:
+    explicit TOpenDialogAnswerer(std::function<void(TOpenFilesDialog&)> answer) : FAnswer(std::move(answer))
+    {
+        FTimer.setInterval(20);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Look(); });
+        FTimer.start();
+    }
+    int Shown = 0;
+
+private:
+    void Look()
+    {
+        auto* dialog = qobject_cast<TOpenFilesDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog == FDone)
+            return;
+        FDone = dialog;
+        ++Shown;
+        (void)QTest::qWaitForWindowExposed(dialog);
+        EXPECT_TRUE(WaitActive(dialog));
+        FAnswer(*dialog);
+        // An answer that left the dialog open (a failed step) must not hang the test.
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+    std::function<void(TOpenFilesDialog&)> FAnswer;
+    QPointer<TOpenFilesDialog> FDone;
+    QTimer FTimer;
+};
+
+// Answers the next message box with the key, and records its text.
+void AnswerNextBox(QString& text, Qt::Key key)
+{
+    QTimer::singleShot(50, [&text, key] {
+        if (!QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 2000))
+            return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        text = box->text();
+        EXPECT_TRUE(WaitActive(box));
+        PressKey(key);
+    });
+}
+
+QStringList Listed(const TOpenFilesDialog& dialog)
+{
+    QStringList names;
+    const QAbstractItemModel* model = dialog.fileList->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+QStringList AsBytes(const QStringList& paths)
+{
+    QStringList hex;
+    for (const QString& path : paths)
+        hex << QString::fromLatin1(PathToBytes(path).toPercentEncoding("/ "));
+    return hex;
+}
+
+QString Shown(const char* bytes)
+{
+    return ShownName(PathFromBytes(bytes));
+}
+
+// The place of a listed entry in the list's viewport.
+QPoint RowAt(const TOpenFilesDialog& dialog, const char* nameBytes)
+{
+    const QAbstractItemModel* model = dialog.fileList->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (static_cast<const TFolderListModel*>(model)->NameAt(row) == PathFromBytes(nameBytes)) {
+            dialog.fileList->scrollTo(index);
+            return dialog.fileList->visualRect(index).center();
+        }
+    }
+    ADD_FAILURE() << "not listed: " << nameBytes;
+    return QPoint(1, 1);
+}
+
+// A home folder as an old USB stick leaves it: Latin-1 names beside UTF-8 ones, two names that
+// look alike on screen, a camera's upper-case name, a hidden clip and a file of another kind.
+struct TFreshDoubles
+{
+    TFreshDoubles() { ResetDoubles(); }
+};
+
+class OpenDialogByHand : public ::testing::Test, private TFreshDoubles
+{
+protected:
+    void SetUp() override
+    {
+        // Names sort as a person reading them expects, whatever locale the tests run in.
+        FLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Home = PathToBytes(Folder.Home());
+        const struct
+        {
+            const char* Name;
+            int Size;
+        } files[] = {{"plain.mp4", 1}, {"caf\xe9.mp4", 2}, {"caf\xe8.mp4", 3},          {"CLIP.AVI", 4},
+                     {"notes.txt", 5}, {".hidden.mp4", 6}, {"\xc3\xa9t\xc3\xa9.mov", 7}};
+        for (const auto& f : files)
+            WriteFileAtBytes(Home + f.Name, QByteArray(f.Size, 'x'));
+        ASSERT_EQ(::mkdir(Home + "dossier\xe9", 0755), 0);
+        WriteFileAtBytes(Home + "dossier\xe9/clip \xe0.mp4", "xxxxxxxx");
+        ASSERT_EQ(::mkdir(Home + "sub", 0755), 0);
+        WriteFileAtBytes(Home + "sub/deep.mov", "x");
+    }
+
+    void TearDown() override { QLocale::setDefault(FLocale); }
+
+    QStringList Open(const QString& initialFolder, std::function<void(TOpenFilesDialog&)> answer, int* shown = nullptr)
+    {
+        TOpenDialogAnswerer answerer(std::move(answer));
+        const QStringList chosen = Dialogs.OpenFiles(initialFolder, SourceFileFilter());
+        if (shown)
+            *shown = answerer.Shown;
+        else
+            EXPECT_EQ(answerer.Shown, 1);
+        return chosen;
+    }
+
+    QStringList Paths(std::initializer_list<const char*> names) const
+    {
+        QStringList paths;
+        for (const char* name : names)
+            paths << PathFromBytes(Home + name);
+        return paths;
+    }
+
+    TTempProgramFolder Folder;
+    TTreeRemover Remover{PathToBytes(Folder.Home())};
+    QByteArray Home;
+    TQtDialogs Dialogs;
+    QLocale FLocale;
+};
+
+} // namespace
+
+// The mouse picks names that are not UTF-8 (two of them alike on screen) with one more; the
+// paths handed back name exactly those files.
+TEST_F(OpenDialogByHand, NamesThatAreNotUtf8ArePickedWithTheMouse)
+{
+    QString field;
+    const QStringList chosen = Open(Folder.Home(), [&](TOpenFilesDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Open");
+        EXPECT_EQ(dialog.fileNameEdit->text(), "");
+        EXPECT_FALSE(dialog.buttonBox->button(QDialogButtonBox::Open)->isEnabled());
+        QWidget* rows = dialog.fileList->viewport();
+        ClickWithMouse(rows, RowAt(dialog, "caf\xe9.mp4"));
+        ClickWithMouse(rows, RowAt(dialog, "caf\xe8.mp4"), Qt::ControlModifier);
+        ClickWithMouse(rows, RowAt(dialog, "plain.mp4"), Qt::ControlModifier);
+        field = dialog.fileNameEdit->text();
+        ClickWithMouse(dialog.buttonBox->button(QDialogButtonBox::Open));
+    });
+    const QString odd = Shown("caf\xe9.mp4");
+    EXPECT_EQ(field, "\"" + odd + "\" \"" + odd + "\" \"plain.mp4\"");
+    EXPECT_EQ(AsBytes(chosen), AsBytes(Paths({"caf\xe8.mp4", "caf\xe9.mp4", "plain.mp4"})));
+    ASSERT_EQ(chosen.size(), 3);
+    EXPECT_EQ(PathFileSize(chosen[0]), 3);
+    EXPECT_EQ(PathFileSize(chosen[1]), 2);
+}
+
+// Keys alone: Shift+Tab from the name field into the list, type the start of a folder's name,
+// Return to go in, the start of a file's name, Return to open it.
+TEST_F(OpenDialogByHand, AFileInAFolderNamedInLatin1IsChosenByKeys)
+{
+    QString lookIn;
+    const QStringList chosen = Open(Folder.Home(), [&](TOpenFilesDialog& dialog) {
+        EXPECT_EQ(FocusedControl(), dialog.fileNameEdit);
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(FocusedControl(), dialog.fileList);
+        TypeText("dos");
+        EXPECT_EQ(dialog.fileNameEdit->text(), Shown("dossier\xe9"));
+        PressKey(Qt::Key_Return);
+        ASSERT_TRUE(dialog.isVisible()) << "Return on a folder goes into it";
+        lookIn = dialog.lookInCombo->currentText();
+        EXPECT_EQ(dialog.fileNameEdit->text(), "");
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        TypeText("cl");
+        PressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(lookIn, Shown(Home + "dossier\xe9"));
+    EXPECT_EQ(AsBytes(chosen), AsBytes(Paths({"dossier\xe9/clip \xe0.mp4"})));
+}
+
+// What may be typed into the name field: several names in quotes, a folder to go to, a path, a
+// wildcard; a name that is not there is said so and the dialog stays.
+TEST_F(OpenDialogByHand, TypedNamesOpenFilesGoToFoldersOrSaySoWhenMissing)
+{
+    const QString home = Folder.Home();
+    QString warning;
+    QStringList listedForPattern;
+    const struct
+    {
+        const char* Name;
+        std::function<void(TOpenFilesDialog&)> Type;
+        QStringList Expected;
+    } cases[] = {
+        {"two names in quotes",
+         [](TOpenFilesDialog&) {
+             TypeText("\"plain.mp4\" \"CLIP.AVI\"");
+             PressKey(Qt::Key_Return);
+         },
+         Paths({"plain.mp4", "CLIP.AVI"})},
+        {"a folder, then a name in it",
+         [](TOpenFilesDialog& dialog) {
+             TypeText("sub");
+             PressKey(Qt::Key_Return);
+             EXPECT_TRUE(dialog.isVisible());
+             EXPECT_EQ(dialog.fileNameEdit->text(), "");
+             TypeText("deep.mov");
+             PressKey(Qt::Key_Return);
+         },
+         Paths({"sub/deep.mov"})},
+        {"a whole path",
+         [home](TOpenFilesDialog&) {
+             TypeText(home + "sub/deep.mov");
+             PressKey(Qt::Key_Return);
+         },
+         Paths({"sub/deep.mov"})},
+        {"a wildcard lists what matches, then Escape",
+         [&](TOpenFilesDialog& dialog) {
+             TypeText("*.txt");
+             PressKey(Qt::Key_Return);
+             listedForPattern = Listed(dialog);
+             PressKey(Qt::Key_Escape);
+         },
+         {}},
+        {"a missing name, then Escape",
+         [&](TOpenFilesDialog& dialog) {
+             TypeText("missing.mp4");
+             AnswerNextBox(warning, Qt::Key_Return);
+             PressKey(Qt::Key_Return);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !warning.isEmpty(); }, 3000));
+             EXPECT_TRUE(dialog.isVisible());
+             EXPECT_TRUE(WaitActive(&dialog));
+             PressKey(Qt::Key_Escape);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QStringList chosen = Open(home, [&](TOpenFilesDialog& dialog) { c.Type(dialog); });
+        EXPECT_EQ(AsBytes(chosen), AsBytes(c.Expected));
+    }
+    EXPECT_EQ(listedForPattern, QStringList({Shown("dossier\xe9"), "sub", "notes.txt"}));
+    EXPECT_EQ(warning, home + "missing.mp4\nFile not found.\nPlease verify the correct file name was given.");
+}
+
+// The list: folders first, then the files of the chosen type without regard to case; hidden
+// files on Ctrl+H; sorted by a click on a column's header, folders staying on top.
+TEST_F(OpenDialogByHand, TheListShowsTheChosenTypeAndSortsByItsHeaders)
+{
+    QStringList supported, avi, withHidden, bySize, bySizeDown;
+    Open(Folder.Home(), [&](TOpenFilesDialog& dialog) {
+        supported = Listed(dialog);
+        ASSERT_TRUE(PickFromDropDown(dialog.fileTypeCombo, "AVI Files (*.avi)"));
+        avi = Listed(dialog);
+        ASSERT_TRUE(PickFromDropDown(dialog.fileTypeCombo, "Supported Files"));
+        ClickWithMouse(dialog.fileList->viewport(), RowAt(dialog, "plain.mp4"));
+        PressKey(Qt::Key_H, Qt::ControlModifier);
+        withHidden = Listed(dialog);
+        QHeaderView* header = dialog.fileList->header();
+        const QPoint size(header->sectionViewportPosition(TFolderListModel::colSize) + 10, header->height() / 2);
+        ClickWithMouse(header->viewport(), size);
+        bySize = Listed(dialog);
+        ClickWithMouse(header->viewport(), size);
+        bySizeDown = Listed(dialog);
+        PressKey(Qt::Key_Escape);
+    });
+    const QString e = Shown("caf\xe9.mp4");
+    const QString utf8 = QString::fromUtf8("\xc3\xa9t\xc3\xa9.mov");
+    EXPECT_EQ(supported, QStringList({Shown("dossier\xe9"), "sub", e, e, "CLIP.AVI", utf8, "plain.mp4"}));
+    EXPECT_EQ(avi, QStringList({Shown("dossier\xe9"), "sub", "CLIP.AVI"}));
+    EXPECT_EQ(withHidden,
+              QStringList({Shown("dossier\xe9"), "sub", ".hidden.mp4", e, e, "CLIP.AVI", utf8, "plain.mp4"}));
+    EXPECT_EQ(bySize, QStringList({Shown("dossier\xe9"), "sub", "plain.mp4", e, e, "CLIP.AVI", ".hidden.mp4", utf8}));
+    EXPECT_EQ(bySizeDown,
+              QStringList({"sub", Shown("dossier\xe9"), utf8, ".hidden.mp4", "CLIP.AVI", e, e, "plain.mp4"}));
+}
+
+// Moving about: a remembered folder that is gone opens its nearest parent; Backspace goes up
+// with the folder just left as the current row; Alt+Left goes back; a place on the left goes
+// there; a file that appears meanwhile shows without a refresh.
+TEST_F(OpenDialogByHand, MovesBetweenFoldersByKeysAndPlaces)
+{
+    QString first, afterBackspace, currentAfterUp, afterBack, afterHome;
+    QStringList listedLater;
+    Open(PathFromBytes(Home + "dossier\xe9/gone/"), [&](TOpenFilesDialog& dialog) {
+        first = dialog.Folder();
+        ClickWithMouse(dialog.fileList->viewport(), RowAt(dialog, "clip \xe0.mp4"));
+        PressKey(Qt::Key_Backspace);
+        afterBackspace = dialog.Folder();
+        currentAfterUp = dialog.fileList->currentIndex().data().toString();
+        PressKey(Qt::Key_Left, Qt::AltModifier);
+        afterBack = dialog.Folder();
+        QListWidget* places = dialog.sidebar;
+        const QList<QListWidgetItem*> home = places->findItems("Home", Qt::MatchExactly);
+        ASSERT_EQ(home.size(), 1);
+        ClickWithMouse(places->viewport(), places->visualItemRect(home.first()).center());
+        afterHome = dialog.Folder();
+        WriteFileAtBytes(Home + "new \xe9.mp4", "x");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(dialog).contains(Shown("new \xe9.mp4")); }, 3000));
+        listedLater = Listed(dialog);
+        PressKey(Qt::Key_Escape);
+    });
+    const QString home = PathFromBytes(Home).chopped(1);
+    EXPECT_EQ(PathToBytes(first), Home + "dossier\xe9");
+    EXPECT_EQ(afterBackspace, home);
+    EXPECT_EQ(currentAfterUp, Shown("dossier\xe9"));
+    EXPECT_EQ(PathToBytes(afterBack), Home + "dossier\xe9");
+    EXPECT_EQ(afterHome, home);
+    EXPECT_TRUE(listedLater.contains(Shown("new \xe9.mp4")));
+}
