@@ -1,12 +1,12 @@
 #include "IniFiles32.h"
 
 #include "Errors.h"
+#include "PathBytes.h"
 #include "SafeSave.h"
 #include "StrFunc.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace {
 
@@ -63,9 +63,10 @@ QList<QByteArray> SplitLines(const QByteArray& bytes)
 
 QString DecodeLine(const QByteArray& bytes)
 {
-    // A byte-order mark stays part of the first line, as the file holds it.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    // Values are often paths, and a path need not be UTF-8 (a Latin-1 folder name): bytes that
+    // are not UTF-8 are carried, so the path written back and opened is the one read. A
+    // byte-order mark stays part of the first line, as the file holds it.
+    return PathFromBytes(bytes);
 }
 
 } // namespace
@@ -195,6 +196,6 @@ void TIniFile32::Save() const
     // Lines the program did not change go back as they came, even bytes that are not UTF-8.
     QByteArray bytes;
     for (qsizetype i = 0; i < FLines.size(); ++i)
-        bytes += (FRawLines[i] ? *FRawLines[i] : FLines.at(i).toUtf8()) + "\r\n";
+        bytes += (FRawLines[i] ? *FRawLines[i] : PathToBytes(FLines.at(i))) + "\r\n";
     SaveFileSafely(FFileName, bytes);
 }

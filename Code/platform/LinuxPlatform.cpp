@@ -148,17 +148,27 @@ bool TLinuxPlatform::ListFolder(const QString& folder, std::vector<TFolderEntry>
 
 bool TLinuxPlatform::ForceDirectories(const QString& folder)
 {
-    return QDir().mkpath(folder);
+    // On the name's bytes: QDir would make a look-alike folder for a name that is not UTF-8.
+    const QByteArray path = PathToBytes(folder);
+    for (qsizetype at = 1; at <= path.size(); ++at) {
+        if (at < path.size() && path.at(at) != '/')
+            continue;
+        const QByteArray prefix = path.left(at);
+        if (::mkdir(prefix.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    return FolderExists(folder);
 }
 
 bool TLinuxPlatform::FolderExists(const QString& folder) const
 {
-    return QFileInfo(folder).isDir();
+    struct stat st;
+    return ::stat(PathToBytes(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool TLinuxPlatform::RemoveFolder(const QString& folder)
 {
-    return ::rmdir(folder.toUtf8().constData()) == 0;
+    return ::rmdir(PathToBytes(folder).constData()) == 0;
 }
 
 QDateTime TLinuxPlatform::Now() const

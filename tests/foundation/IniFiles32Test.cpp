@@ -1,5 +1,6 @@
 #include "IniFiles32.h"
 #include "Errors.h"
+#include "PathBytes.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 
@@ -256,4 +257,19 @@ TEST_F(IniFileTest, LinesNotChangedKeepTheirBytesEvenWhenNotUtf8)
         c.Change(ini);
         EXPECT_EQ(OnDisk(), c.After) << c.Name;
     }
+}
+
+// A value that is not UTF-8 (a folder named in Latin-1) reads as its bytes, so the path opened
+// and the value written back are the ones the file holds.
+TEST_F(IniFileTest, ValuesThatAreNotUtf8KeepTheirBytesThroughReadAndWrite)
+{
+    const QByteArray folder = "/home/ren\xE9"
+                              "e/Vid\xE9os/";
+    Given("\r\n[USRInfo]\r\nInitDir=" + folder + "\r\nSHWDDir=1\r\n");
+    TIniFile32 ini(File);
+    const QString read = ini.ReadString("USRInfo", "InitDir", "");
+    EXPECT_EQ(PathToBytes(read), folder);
+    ini.WriteString("USRInfo", "OutDir", read + "Sortie");
+    ini.WriteString("USRInfo", "InitDir", read);
+    EXPECT_EQ(OnDisk(), "\r\n[USRInfo]\r\nInitDir=" + folder + "\r\nSHWDDir=1\r\nOutDir=" + folder + "Sortie\r\n");
 }

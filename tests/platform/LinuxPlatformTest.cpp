@@ -1,4 +1,6 @@
 #include "LinuxPlatform.h"
+#include "PathBytes.h"
+#include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +63,19 @@ TEST(LinuxPlatform, FoldersAreMadeWithTheirParentsAndRemovedOnlyWhenEmpty)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_FALSE(platform.ForceDirectories(dir.path() + "/plain/sub"));
+
+    // A Latin-1 name is made as those bytes, not as a look-alike in UTF-8.
+    const QByteArray root = QFile::encodeName(dir.path());
+    TTreeRemover remover(root + "/ren\xe9");
+    const QString latin1 = PathFromBytes(root + "/ren\xe9/Vid\xe9os/");
+    EXPECT_TRUE(platform.ForceDirectories(latin1));
+    struct stat st;
+    EXPECT_EQ(::stat(root + "/ren\xe9/Vid\xe9os", &st), 0);
+    EXPECT_TRUE(platform.FolderExists(latin1));
+    EXPECT_FALSE(platform.FolderExists(PathFromBytes(root + "/ren\xe8")));
+    EXPECT_TRUE(platform.RemoveFolder(latin1));
+    EXPECT_FALSE(platform.FolderExists(latin1));
+    EXPECT_NE(::stat(root + "/ren\xef\xbf\xbd", &st), 0) << "a look-alike folder was made";
 }
 
 TEST(LinuxPlatform, TheProcessWalkSeesThisProcessAndNoZombies)
