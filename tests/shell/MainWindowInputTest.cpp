@@ -1,9 +1,12 @@
 #include "ControlModels.h"
 #include "DSVideoWindowEx2.h"
+#include "OpenFilesDialog.h"
+#include "PathBytes.h"
 #include "QtDialogs.h"
 #include "RangeBarPanel.h"
 #include "RealInput.h"
 #include "SkinnedPanel.h"
+#include "SourceList.h"
 #include "SourceListView.h"
 #include "StartedProgram.h"
 #include "StretchedPicture.h"
@@ -24,6 +27,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,6 +154,72 @@ TEST_F(MainWindowByHand, TheFolderShortcutOpensTheDialogOnceAndTakesTheAnswer)
     EXPECT_EQ(QDir(startedIn).canonicalPath(), QDir(home).canonicalPath());
     EXPECT_EQ(QDir(form.edtOutputFolder->text()).canonicalPath(), QDir(chosen).canonicalPath());
     EXPECT_EQ(form.edtOutputFolder->cursorPosition(), 0);
+}
+
+// Ctrl+O, then keys alone in the real Open dialog: a folder's path typed, Shift+Tab into the
+// list, the start of a Latin-1 folder's name and Return, the start of a clip's name and Return.
+// The row holds the name's bytes, and the next Open starts in that folder.
+TEST_F(MainWindowByHand, AFileNamedInLatin1IsAddedThroughTheOpenDialogByKeys)
+{
+    TFrmMainForm& form = Form();
+    TQtDialogs realDialogs;
+    TDialogs* previous = SetDialogs(&realDialogs);
+    const QString media = Started->Folder->MakeFolder("archive");
+    const QByteArray folder = PathToBytes(media) + "vid\xe9os";
+    const QByteArray clip = folder + "/f\xeate.mp4";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    TTreeRemover remover(folder);
+    WriteFileAtBytes(clip, ReadFileBytes(TestMediaFolder() + "clip.mp4"));
+
+    QList<QByteArray> openedIn;
+    std::function<void(TOpenFilesDialog&)> answer;
+    QPointer<QWidget> answered;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<TOpenFilesDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog == answered)
+            return;
+        answered = dialog;
+        EXPECT_TRUE(WaitActive(dialog));
+        openedIn << PathToBytes(dialog->Folder());
+        answer(*dialog);
+    });
+    answerer.start();
+
+    answer = [&](TOpenFilesDialog&) {
+        TypeText(media);
+        PressKey(Qt::Key_Return);
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        TypeText("vid");
+        PressKey(Qt::Key_Return);
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        TypeText("f");
+        PressKey(Qt::Key_Return);
+    };
+    ASSERT_TRUE(TabTo(form.dxTreeSourceFileInfo));
+    PressKey(Qt::Key_O, Qt::ControlModifier);
+    TSourceList& rows = Started->Program->Models.dxTreeSourceFileInfo;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows.RowCount() == 1; }, 5000)) << "the clip was not added";
+    QTest::qWait(300);
+    ASSERT_EQ(rows.RowCount(), 1);
+    EXPECT_EQ(PathToBytes(rows.Cell(0, TSourceList::colFileName)), clip);
+    EXPECT_EQ(FakeDialogs().CountOf("message"), 0);
+
+    answer = [&](TOpenFilesDialog&) { PressKey(Qt::Key_Escape); };
+    ASSERT_TRUE(ShowActive(&form));
+    ASSERT_TRUE(TabTo(form.dxTreeSourceFileInfo));
+    PressKey(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openedIn.size() == 2; }, 3000));
+    QTest::qWait(500);
+    answerer.stop();
+    SetDialogs(previous);
+    rows.ClearRows();
+
+    ASSERT_EQ(openedIn.size(), 2);
+    EXPECT_EQ(openedIn[1], folder) << "the next Open did not start where the clip was";
+    EXPECT_TRUE(
+        ReadFileBytes(Started->Folder->ConfigPath() + "UserSettings.ini").contains("InitDir=" + folder + "/\r\n"));
 }
 
 // Options from the keyboard: the dialog opens on its key, the user makes a choice, names it
