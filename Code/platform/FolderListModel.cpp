@@ -152,7 +152,8 @@ void TFolderListModel::Rebuild()
             continue;
         if (!entry.IsFolder && !NameMatchesAny(entry.Name, FPatterns))
             continue;
-        FShown.push_back({entry, ShownName(entry.Name), TypeText(entry)});
+        const QString shown = ShownName(entry.Name);
+        FShown.push_back({entry, shown, TypeText(entry), FCollator.sortKey(shown)});
     }
     std::stable_sort(FShown.begin(), FShown.end(), [this](const TRow& a, const TRow& b) { return Before(a, b); });
     endResetModel();
@@ -180,7 +181,7 @@ bool TFolderListModel::Before(const TRow& rowA, const TRow& rowB) const
         break;
     }
     if (c == 0)
-        c = FCollator.compare(rowA.Shown, rowB.Shown);
+        c = rowA.Key.compare(rowB.Key);
     if (c == 0) // names that differ only in undecodable bytes still keep one order
         c = a.Name.compare(b.Name);
     return FSortOrder == Qt::AscendingOrder ? c < 0 : c > 0;
@@ -190,9 +191,16 @@ QString TFolderListModel::TypeText(const TFolderItem& entry)
 {
     if (entry.IsFolder)
         return tr("Folder");
+    // The kind follows the name's ending; one look-up per ending keeps big folders quick.
+    const qsizetype dot = entry.Name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > 0 ? entry.Name.mid(dot).toLower() : QString();
+    const auto known = FTypeOfSuffix.constFind(suffix);
+    if (known != FTypeOfSuffix.constEnd())
+        return *known;
     static const QMimeDatabase mimes;
-    const QList<QMimeType> types = mimes.mimeTypesForFileName(ShownName(entry.Name));
-    if (!types.isEmpty() && !types.first().comment().isEmpty())
-        return types.first().comment();
-    return tr("File");
+    const QList<QMimeType> types =
+        suffix.isEmpty() ? QList<QMimeType>() : mimes.mimeTypesForFileName(QStringLiteral("x") + ShownName(suffix));
+    const QString type = !types.isEmpty() && !types.first().comment().isEmpty() ? types.first().comment() : tr("File");
+    FTypeOfSuffix.insert(suffix, type);
+    return type;
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QCollator>
+#include <QHash>
 
 // The entries of one folder as the Open dialog lists them: folders first, then the files that
 // match the chosen patterns; hidden entries only when asked for. Each row keeps the name's
@@ -50,11 +51,12 @@ private:
         TFolderItem Entry;
         QString Shown;
         QString Type;
+        QCollatorSortKey Key;
     };
 
     void Rebuild();
     bool Before(const TRow& a, const TRow& b) const;
-    static QString TypeText(const TFolderItem& entry);
+    QString TypeText(const TFolderItem& entry);
 
     QString FFolder;
     std::vector<TFolderItem> FAll;
@@ -64,4 +66,5 @@ private:
     int FSortColumn = colName;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     QCollator FCollator;
+    QHash<QString, QString> FTypeOfSuffix;
 };

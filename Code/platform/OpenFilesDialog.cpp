@@ -214,7 +214,9 @@ bool TOpenFilesDialog::Enter(const QString& folder, bool quiet)
         FHistory << previous;
     if (!FWatcher.directories().isEmpty())
         FWatcher.removePaths(FWatcher.directories());
-    FWatcher.addPath(folder);
+    // The watcher takes names as UTF-8 only; a folder named otherwise is refreshed with F5.
+    if (ShownName(folder) == folder)
+        FWatcher.addPath(folder);
     FillLookIn();
     backButton->setEnabled(!FHistory.isEmpty());
     toParentButton->setEnabled(folder != QLatin1String("/"));
