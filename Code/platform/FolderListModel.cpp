@@ -39,6 +39,12 @@ void TFolderListModel::SetShowHidden(bool show)
     Rebuild();
 }
 
+void TFolderListModel::SetFoldersOnly(bool only)
+{
+    FFoldersOnly = only;
+    Rebuild();
+}
+
 QString TFolderListModel::NameAt(int row) const
 {
     return row >= 0 && row < int(FShown.size()) ? FShown[size_t(row)].Entry.Name : QString();
@@ -150,10 +156,11 @@ void TFolderListModel::Rebuild()
     for (const TFolderItem& entry : FAll) {
         if (!FShowHidden && entry.Name.startsWith(QLatin1Char('.')))
             continue;
-        if (!entry.IsFolder && !NameMatchesAny(entry.Name, FPatterns))
+        if (!entry.IsFolder && (FFoldersOnly || !NameMatchesAny(entry.Name, FPatterns)))
             continue;
         const QString shown = ShownName(entry.Name);
-        FShown.push_back({entry, shown, TypeText(entry), FCollator.sortKey(shown)});
+        // Folded first: without a locale (LANG=C) the collator would put every capital first.
+        FShown.push_back({entry, shown, TypeText(entry), FCollator.sortKey(shown.toCaseFolded())});
     }
     std::stable_sort(FShown.begin(), FShown.end(), [this](const TRow& a, const TRow& b) { return Before(a, b); });
     endResetModel();

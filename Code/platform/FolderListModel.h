@@ -29,6 +29,8 @@ public:
     QString Reload();
     void SetPatterns(const QStringList& patterns);
     void SetShowHidden(bool show);
+    // Folders alone, for choosing a folder.
+    void SetFoldersOnly(bool only);
     bool ShowHidden() const { return FShowHidden; }
 
     QString Folder() const { return FFolder; }
@@ -63,6 +65,7 @@ private:
     std::vector<TRow> FShown;
     QStringList FPatterns;
     bool FShowHidden = false;
+    bool FFoldersOnly = false;
     int FSortColumn = colName;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     QCollator FCollator;

@@ -1,11 +1,10 @@
 #include "QtDialogs.h"
 
-#include "OpenFilesDialog.h"
+#include "FileChooser.h"
 #include "Platform.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -134,7 +133,7 @@ std::optional<QString> TQtDialogs::InputText(const QString& caption, const QStri
 
 QStringList TQtDialogs::OpenFiles(const QString& initialFolder, const QString& filter)
 {
-    TOpenFilesDialog dialog(initialFolder, filter);
+    TFileChooser dialog(TChooserMode::Files, QString(), initialFolder, filter);
     BelongTo(dialog, TopWindow());
     if (dialog.exec() != QDialog::Accepted)
         return {};
@@ -144,12 +143,9 @@ QStringList TQtDialogs::OpenFiles(const QString& initialFolder, const QString& f
 QString TQtDialogs::BrowseFolder(const QString& title)
 {
     // Rooted at the user's own folder, not wherever the program happened to be started.
-    QFileDialog dialog(nullptr, title, Platform().HomeFolder());
+    TFileChooser dialog(TChooserMode::Folder, title, Platform().HomeFolder());
     BelongTo(dialog, TopWindow());
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    return dialog.SelectedFiles().value(0);
 }

@@ -1,5 +1,5 @@
 #include "QtDialogs.h"
-#include "OpenFilesDialog.h"
+#include "FileChooser.h"
 #include "RealInput.h"
 #include "SourceFiles.h"
 #include "TempProgramFolder.h"
@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +17,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,8 +26,8 @@ namespace {
 
 bool IsBox(const QWidget* w)
 {
-    return qobject_cast<const QMessageBox*>(w) || qobject_cast<const QFileDialog*>(w) ||
-           qobject_cast<const QInputDialog*>(w) || qobject_cast<const TOpenFilesDialog*>(w);
+    return qobject_cast<const QMessageBox*>(w) || qobject_cast<const QInputDialog*>(w) ||
+           qobject_cast<const TFileChooser*>(w);
 }
 
 // Answers each dialog the moment it shows, as the person in front of it would, after the test
@@ -211,15 +211,13 @@ TEST_F(DarkOwner, FolderDialogStartsAtHomeWithNothingChosen)
     for (const auto& a : answers) {
         SCOPED_TRACE(a.Name);
         TDialogAnswerer answerer([&](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
+            auto* dialog = qobject_cast<TFileChooser*>(w);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), "Please select output folder:");
-            EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(home).canonicalPath());
-            EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
-            EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
-            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
-                EXPECT_EQ(name->text(), "");
-            }
+            EXPECT_EQ(QDir(dialog->Folder()).canonicalPath(), QDir(home).canonicalPath());
+            EXPECT_FALSE(dialog->fileTypeCombo->isVisible());
+            EXPECT_EQ(dialog->fileNameEdit->text(), "");
+            EXPECT_EQ(dialog->fileList->model()->rowCount(), 2) << "folders only";
             for (QAbstractItemView* list : dialog->findChildren<QAbstractItemView*>()) {
                 if (list->isVisible() && list->selectionModel()) {
                     EXPECT_FALSE(list->selectionModel()->hasSelection()) << list->objectName().toStdString();
@@ -248,7 +246,7 @@ TEST_F(DarkOwner, OpenDialogShowsEachFilterDescriptionOnce)
     ASSERT_TRUE(ShowActive(&Owner));
     QStringList shown;
     TDialogAnswerer answerer([&](QWidget* w) {
-        auto* dialog = qobject_cast<TOpenFilesDialog*>(w);
+        auto* dialog = qobject_cast<TFileChooser*>(w);
         ASSERT_NE(dialog, nullptr);
         auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
         ASSERT_NE(types, nullptr);

@@ -445,15 +445,20 @@ TEST(MainFormE2ETest, AFileNamedInLatin1DroppedOnTheWindowConvertsUnderItsOwnByt
 
     PickAsUser(*form.cbbOutputFiletype, QStringLiteral("3GPP - MP4 Codec (*.3gp)"));
     PickAsUser(*form.cbbProfile, QStringLiteral("Low Quality"));
+    // The output folder too is named in Latin-1, and does not exist yet.
+    const QByteArray outputFolder = PathToBytes(media) + "sortie \xe9t\xe9";
+    started.Program->Models.edtOutputFolder.SetText(PathFromBytes(outputFolder));
     form.dxTreeSourceFileInfo->setFocus();
     TypeKey(form, Qt::Key_S, Qt::ControlModifier);
 
-    const QByteArray output = PathToBytes(form.edtOutputFolder->text()) + "/f\xeate \xe0 l'\xe9t\xe9.3gp";
+    const QByteArray output = outputFolder + "/f\xeate \xe0 l'\xe9t\xe9.3gp";
     struct stat st
     {
     };
     ASSERT_EQ(::stat(output.constData(), &st), 0) << "no output under the source's bytes";
     EXPECT_GT(st.st_size, 1000);
+    EXPECT_NE(::stat((PathToBytes(media) + "sortie \xef\xbf\xbdt\xef\xbf\xbd").constData(), &st), 0)
+        << "a look-alike output folder was made";
     EXPECT_EQ(FakeDialogs().CountOf("message"), 0) << "a file was refused or not converted";
     form.close();
 }

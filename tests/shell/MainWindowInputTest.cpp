@@ -1,6 +1,6 @@
 #include "ControlModels.h"
 #include "DSVideoWindowEx2.h"
-#include "OpenFilesDialog.h"
+#include "FileChooser.h"
 #include "PathBytes.h"
 #include "QtDialogs.h"
 #include "RangeBarPanel.h"
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,14 +130,14 @@ TEST_F(MainWindowByHand, TheFolderShortcutOpensTheDialogOnceAndTakesTheAnswer)
     QTimer answerer;
     answerer.setInterval(20);
     QObject::connect(&answerer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<TFileChooser*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
             return;
         dialog->setProperty("answered", true);
         ++shown;
         // The person waits for the dialog to take the focus before typing.
         EXPECT_TRUE(WaitActive(dialog));
-        startedIn = dialog->directory().absolutePath();
+        startedIn = dialog->Folder();
         TypeText(QDir(chosen).dirName());
         PressKey(Qt::Key_Return);
     });
@@ -172,12 +171,12 @@ TEST_F(MainWindowByHand, AFileNamedInLatin1IsAddedThroughTheOpenDialogByKeys)
     WriteFileAtBytes(clip, ReadFileBytes(TestMediaFolder() + "clip.mp4"));
 
     QList<QByteArray> openedIn;
-    std::function<void(TOpenFilesDialog&)> answer;
+    std::function<void(TFileChooser&)> answer;
     QPointer<QWidget> answered;
     QTimer answerer;
     answerer.setInterval(20);
     QObject::connect(&answerer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<TOpenFilesDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<TFileChooser*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || dialog == answered)
             return;
         answered = dialog;
@@ -187,7 +186,7 @@ TEST_F(MainWindowByHand, AFileNamedInLatin1IsAddedThroughTheOpenDialogByKeys)
     });
     answerer.start();
 
-    answer = [&](TOpenFilesDialog&) {
+    answer = [&](TFileChooser&) {
         TypeText(media);
         PressKey(Qt::Key_Return);
         PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -206,7 +205,7 @@ TEST_F(MainWindowByHand, AFileNamedInLatin1IsAddedThroughTheOpenDialogByKeys)
     EXPECT_EQ(PathToBytes(rows.Cell(0, TSourceList::colFileName)), clip);
     EXPECT_EQ(FakeDialogs().CountOf("message"), 0);
 
-    answer = [&](TOpenFilesDialog&) { PressKey(Qt::Key_Escape); };
+    answer = [&](TFileChooser&) { PressKey(Qt::Key_Escape); };
     ASSERT_TRUE(ShowActive(&form));
     ASSERT_TRUE(TabTo(form.dxTreeSourceFileInfo));
     PressKey(Qt::Key_O, Qt::ControlModifier);

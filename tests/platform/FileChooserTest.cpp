@@ -1,4 +1,4 @@
-#include "OpenFilesDialog.h"
+#include "FileChooser.h"
 #include "PathBytes.h"
 #include "QtDialogs.h"
 #include "RealInput.h"
@@ -24,10 +24,10 @@ namespace {
 
 // Runs the person's part once the Open dialog shows and has the focus, from the event loop
 // that the dialog's exec() runs.
-class TOpenDialogAnswerer : public QObject
+class TChooserAnswerer : public QObject
 {
 public:
-    explicit TOpenDialogAnswerer(std::function<void(TOpenFilesDialog&)> answer) : FAnswer(std::move(answer))
+    explicit TChooserAnswerer(std::function<void(TFileChooser&)> answer) : FAnswer(std::move(answer))
     {
         FTimer.setInterval(20);
         connect(&FTimer, &QTimer::timeout, this, [this] { Look(); });
@@ -38,7 +38,7 @@ public:
 private:
     void Look()
     {
-        auto* dialog = qobject_cast<TOpenFilesDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<TFileChooser*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || dialog == FDone)
             return;
         FDone = dialog;
@@ -50,8 +50,8 @@ private:
         if (dialog->isVisible())
             dialog->reject();
     }
-    std::function<void(TOpenFilesDialog&)> FAnswer;
-    QPointer<TOpenFilesDialog> FDone;
+    std::function<void(TFileChooser&)> FAnswer;
+    QPointer<TFileChooser> FDone;
     QTimer FTimer;
 };
 
@@ -68,7 +68,7 @@ void AnswerNextBox(QString& text, Qt::Key key)
     });
 }
 
-QStringList Listed(const TOpenFilesDialog& dialog)
+QStringList Listed(const TFileChooser& dialog)
 {
     QStringList names;
     const QAbstractItemModel* model = dialog.fileList->model();
@@ -91,7 +91,7 @@ QString Shown(const char* bytes)
 }
 
 // The place of a listed entry in the list's viewport.
-QPoint RowAt(const TOpenFilesDialog& dialog, const char* nameBytes)
+QPoint RowAt(const TFileChooser& dialog, const char* nameBytes)
 {
     const QAbstractItemModel* model = dialog.fileList->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -137,9 +137,9 @@ protected:
 
     void TearDown() override { QLocale::setDefault(FLocale); }
 
-    QStringList Open(const QString& initialFolder, std::function<void(TOpenFilesDialog&)> answer, int* shown = nullptr)
+    QStringList Open(const QString& initialFolder, std::function<void(TFileChooser&)> answer, int* shown = nullptr)
     {
-        TOpenDialogAnswerer answerer(std::move(answer));
+        TChooserAnswerer answerer(std::move(answer));
         const QStringList chosen = Dialogs.OpenFiles(initialFolder, SourceFileFilter());
         if (shown)
             *shown = answerer.Shown;
@@ -170,7 +170,7 @@ protected:
 TEST_F(OpenDialogByHand, NamesThatAreNotUtf8ArePickedWithTheMouse)
 {
     QString field;
-    const QStringList chosen = Open(Folder.Home(), [&](TOpenFilesDialog& dialog) {
+    const QStringList chosen = Open(Folder.Home(), [&](TFileChooser& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Open");
         EXPECT_EQ(dialog.fileNameEdit->text(), "");
         EXPECT_FALSE(dialog.buttonBox->button(QDialogButtonBox::Open)->isEnabled());
@@ -194,7 +194,7 @@ TEST_F(OpenDialogByHand, NamesThatAreNotUtf8ArePickedWithTheMouse)
 TEST_F(OpenDialogByHand, AFileInAFolderNamedInLatin1IsChosenByKeys)
 {
     QString lookIn;
-    const QStringList chosen = Open(Folder.Home(), [&](TOpenFilesDialog& dialog) {
+    const QStringList chosen = Open(Folder.Home(), [&](TFileChooser& dialog) {
         EXPECT_EQ(FocusedControl(), dialog.fileNameEdit);
         PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(FocusedControl(), dialog.fileList);
@@ -222,17 +222,17 @@ TEST_F(OpenDialogByHand, TypedNamesOpenFilesGoToFoldersOrSaySoWhenMissing)
     const struct
     {
         const char* Name;
-        std::function<void(TOpenFilesDialog&)> Type;
+        std::function<void(TFileChooser&)> Type;
         QStringList Expected;
     } cases[] = {
         {"two names in quotes",
-         [](TOpenFilesDialog&) {
+         [](TFileChooser&) {
              TypeText("\"plain.mp4\" \"CLIP.AVI\"");
              PressKey(Qt::Key_Return);
          },
          Paths({"plain.mp4", "CLIP.AVI"})},
         {"a folder, then a name in it",
-         [](TOpenFilesDialog& dialog) {
+         [](TFileChooser& dialog) {
              TypeText("sub");
              PressKey(Qt::Key_Return);
              EXPECT_TRUE(dialog.isVisible());
@@ -242,13 +242,13 @@ TEST_F(OpenDialogByHand, TypedNamesOpenFilesGoToFoldersOrSaySoWhenMissing)
          },
          Paths({"sub/deep.mov"})},
         {"a whole path",
-         [home](TOpenFilesDialog&) {
+         [home](TFileChooser&) {
              TypeText(home + "sub/deep.mov");
              PressKey(Qt::Key_Return);
          },
          Paths({"sub/deep.mov"})},
         {"a wildcard lists what matches, then Escape",
-         [&](TOpenFilesDialog& dialog) {
+         [&](TFileChooser& dialog) {
              TypeText("*.txt");
              PressKey(Qt::Key_Return);
              listedForPattern = Listed(dialog);
@@ -256,7 +256,7 @@ TEST_F(OpenDialogByHand, TypedNamesOpenFilesGoToFoldersOrSaySoWhenMissing)
          },
          {}},
         {"a missing name, then Escape",
-         [&](TOpenFilesDialog& dialog) {
+         [&](TFileChooser& dialog) {
              TypeText("missing.mp4");
              AnswerNextBox(warning, Qt::Key_Return);
              PressKey(Qt::Key_Return);
@@ -269,7 +269,7 @@ TEST_F(OpenDialogByHand, TypedNamesOpenFilesGoToFoldersOrSaySoWhenMissing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const QStringList chosen = Open(home, [&](TOpenFilesDialog& dialog) { c.Type(dialog); });
+        const QStringList chosen = Open(home, [&](TFileChooser& dialog) { c.Type(dialog); });
         EXPECT_EQ(AsBytes(chosen), AsBytes(c.Expected));
     }
     EXPECT_EQ(listedForPattern, QStringList({Shown("dossier\xe9"), "sub", "notes.txt"}));
@@ -281,7 +281,7 @@ TEST_F(OpenDialogByHand, TypedNamesOpenFilesGoToFoldersOrSaySoWhenMissing)
 TEST_F(OpenDialogByHand, TheListShowsTheChosenTypeAndSortsByItsHeaders)
 {
     QStringList supported, avi, withHidden, bySize, bySizeDown;
-    Open(Folder.Home(), [&](TOpenFilesDialog& dialog) {
+    Open(Folder.Home(), [&](TFileChooser& dialog) {
         supported = Listed(dialog);
         ASSERT_TRUE(PickFromDropDown(dialog.fileTypeCombo, "AVI Files (*.avi)"));
         avi = Listed(dialog);
@@ -315,7 +315,7 @@ TEST_F(OpenDialogByHand, MovesBetweenFoldersByKeysAndPlaces)
 {
     QString first, afterBackspace, currentAfterUp, afterBack, afterHome;
     QStringList listedLater;
-    Open(PathFromBytes(Home + "dossier\xe9/gone/"), [&](TOpenFilesDialog& dialog) {
+    Open(PathFromBytes(Home + "dossier\xe9/gone/"), [&](TFileChooser& dialog) {
         first = dialog.Folder();
         ClickWithMouse(dialog.fileList->viewport(), RowAt(dialog, "clip \xe0.mp4"));
         PressKey(Qt::Key_Backspace);
@@ -340,4 +340,74 @@ TEST_F(OpenDialogByHand, MovesBetweenFoldersByKeysAndPlaces)
     EXPECT_EQ(PathToBytes(afterBack), Home + "dossier\xe9");
     EXPECT_EQ(afterHome, home);
     EXPECT_TRUE(listedLater.contains(Shown("new \xe9.mp4")));
+}
+
+// The folder dialog lists folders alone. Return chooses the selected folder (one named in
+// Latin-1 among them), a double click goes into one, Choose with nothing selected takes the
+// folder shown, a typed name is chosen and a typed path ending in "/" is gone to.
+TEST_F(OpenDialogByHand, TheFolderDialogChoosesFoldersWhateverTheirNames)
+{
+    QStringList listed;
+    const struct
+    {
+        const char* Name;
+        std::function<void(TFileChooser&)> Answer;
+        QByteArray Expected;
+    } cases[] = {
+        {"Return on a Latin-1 folder picked by keys",
+         [&](TFileChooser& dialog) {
+             listed = Listed(dialog);
+             PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+             TypeText("dos");
+             PressKey(Qt::Key_Return);
+         },
+         Home + "dossier\xe9"},
+        {"a double click into a folder, then Choose",
+         [](TFileChooser& dialog) {
+             DoubleClickWithMouse(dialog.fileList->viewport(), RowAt(dialog, "sub"));
+             ClickWithMouse(dialog.buttonBox->button(QDialogButtonBox::Open));
+         },
+         Home + "sub"},
+        {"a typed name",
+         [](TFileChooser&) {
+             TypeText("sub");
+             PressKey(Qt::Key_Return);
+         },
+         Home + "sub"},
+        {"a typed path ending in a slash, then Return",
+         [](TFileChooser& dialog) {
+             TypeText("sub/");
+             PressKey(Qt::Key_Return);
+             EXPECT_TRUE(dialog.isVisible());
+             EXPECT_EQ(Listed(dialog), QStringList());
+             PressKey(Qt::Key_Return);
+         },
+         Home + "sub"},
+        {"Escape", [](TFileChooser&) { PressKey(Qt::Key_Escape); }, QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChooserAnswerer answerer([&](TFileChooser& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Please select output folder:");
+            c.Answer(dialog);
+        });
+        const QString chosen = Dialogs.BrowseFolder("Please select output folder:");
+        EXPECT_EQ(answerer.Shown, 1);
+        EXPECT_EQ(PathToBytes(chosen), c.Expected);
+    }
+    EXPECT_EQ(listed, QStringList({Shown("dossier\xe9"), "sub"}));
+}
+
+// Without a locale (LANG=C) names still sort without regard to case, as a person reads them.
+TEST_F(OpenDialogByHand, NamesSortWithoutRegardToCaseEvenWithoutALocale)
+{
+    QLocale::setDefault(QLocale::c());
+    TFolderListModel model;
+    model.SetPatterns({"*.avi", "*.mp4"});
+    ASSERT_EQ(model.SetFolder(Folder.Home()), "");
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names << model.index(row, 0).data().toString();
+    const QString e = Shown("caf\xe9.mp4");
+    EXPECT_EQ(names, QStringList({Shown("dossier\xe9"), "sub", e, e, "CLIP.AVI", "plain.mp4"}));
 }

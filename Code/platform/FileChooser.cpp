@@ -1,4 +1,4 @@
-#include "OpenFilesDialog.h"
+#include "FileChooser.h"
 
 #include "PathBytes.h"
 #include "Platform.h"
@@ -68,11 +68,13 @@ bool IsPatternText(const QString& text)
 
 } // namespace
 
-TOpenFilesDialog::TOpenFilesDialog(const QString& initialFolder, const QString& filter, QWidget* parent)
-    : QDialog(parent)
+TFileChooser::TFileChooser(TChooserMode mode, const QString& title, const QString& initialFolder, const QString& filter,
+                           QWidget* parent)
+    : QDialog(parent), FMode(mode)
 {
-    setObjectName(QStringLiteral("openFilesDialog"));
-    setWindowTitle(tr("Open"));
+    const bool forFolder = mode == TChooserMode::Folder;
+    setObjectName(QStringLiteral("fileChooser"));
+    setWindowTitle(title.isEmpty() ? tr("Open") : title);
     setSizeGripEnabled(true);
 
     auto* lookInLabel = new QLabel(tr("&Look in:"), this);
@@ -113,7 +115,7 @@ TOpenFilesDialog::TOpenFilesDialog(const QString& initialFolder, const QString& 
     splitter->setSizes({150, 550});
     splitter->setChildrenCollapsible(false);
 
-    auto* nameLabel = new QLabel(tr("File &name:"), this);
+    auto* nameLabel = new QLabel(forFolder ? tr("&Folder:") : tr("File &name:"), this);
     fileNameEdit = new QLineEdit(this);
     fileNameEdit->setObjectName(QStringLiteral("fileNameEdit"));
     nameLabel->setBuddy(fileNameEdit);
@@ -129,6 +131,14 @@ TOpenFilesDialog::TOpenFilesDialog(const QString& initialFolder, const QString& 
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, Qt::Vertical, this);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     buttonBox->button(QDialogButtonBox::Open)->setDefault(true);
+    if (forFolder) {
+        buttonBox->button(QDialogButtonBox::Open)->setText(tr("&Choose"));
+        typeLabel->hide();
+        fileTypeCombo->hide();
+        fileList->setSelectionMode(QAbstractItemView::SingleSelection);
+        fileList->setColumnHidden(TFolderListModel::colSize, true);
+        FModel.SetFoldersOnly(true);
+    }
 
     auto* top = new QHBoxLayout;
     top->addWidget(lookInLabel);
@@ -153,15 +163,21 @@ TOpenFilesDialog::TOpenFilesDialog(const QString& initialFolder, const QString& 
     setTabOrder(lookInCombo, sidebar);
     setTabOrder(sidebar, fileList);
 
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &TOpenFilesDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &TOpenFilesDialog::reject);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &TFileChooser::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &TFileChooser::reject);
     connect(backButton, &QToolButton::clicked, this, [this] { GoBack(); });
     connect(toParentButton, &QToolButton::clicked, this, [this] { GoUp(); });
     connect(homeButton, &QToolButton::clicked, this, [this] { GoTo(Platform().HomeFolder()); });
     connect(lookInCombo, &QComboBox::activated, this,
             [this](int index) { GoTo(lookInCombo->itemData(index, cstPathRole).toString()); });
     connect(sidebar, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { PlaceChosen(item); });
-    connect(fileList, &QTreeView::doubleClicked, this, [this] { accept(); });
+    connect(fileList, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        // Choosing a folder is the Choose button's (or Return's); a double click goes into it.
+        if (FMode == TChooserMode::Folder)
+            GoTo(FModel.PathAt(index.row()));
+        else
+            accept();
+    });
     connect(fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
     connect(fileTypeCombo, &QComboBox::currentIndexChanged, this, [this](int index) { FilterChosen(index); });
     connect(fileNameEdit, &QLineEdit::textChanged, this, [this] { UpdateOpenButton(); });
@@ -195,12 +211,12 @@ TOpenFilesDialog::TOpenFilesDialog(const QString& initialFolder, const QString& 
     fileNameEdit->setFocus();
 }
 
-bool TOpenFilesDialog::GoTo(const QString& folder)
+bool TFileChooser::GoTo(const QString& folder)
 {
     return Enter(WithoutSlash(folder), false);
 }
 
-bool TOpenFilesDialog::Enter(const QString& folder, bool quiet)
+bool TFileChooser::Enter(const QString& folder, bool quiet)
 {
     const QString previous = FModel.Folder();
     const QString error = FModel.SetFolder(folder);
@@ -230,7 +246,7 @@ bool TOpenFilesDialog::Enter(const QString& folder, bool quiet)
     return true;
 }
 
-void TOpenFilesDialog::GoBack()
+void TFileChooser::GoBack()
 {
     while (!FHistory.isEmpty()) {
         const QString folder = FHistory.takeLast();
@@ -244,7 +260,7 @@ void TOpenFilesDialog::GoBack()
     }
 }
 
-void TOpenFilesDialog::GoUp()
+void TFileChooser::GoUp()
 {
     const QString folder = FModel.Folder();
     if (folder == QLatin1String("/"))
@@ -258,7 +274,7 @@ void TOpenFilesDialog::GoUp()
         fileList->setCurrentIndex(FModel.index(row, 0));
 }
 
-void TOpenFilesDialog::Reload()
+void TFileChooser::Reload()
 {
     QStringList selected;
     for (int row : SelectedRows())
@@ -286,7 +302,7 @@ void TOpenFilesDialog::Reload()
         fileNameEdit->setText(typed);
 }
 
-void TOpenFilesDialog::FillLookIn()
+void TFileChooser::FillLookIn()
 {
     lookInCombo->clear();
     static const QFileIconProvider icons;
@@ -302,7 +318,7 @@ void TOpenFilesDialog::FillLookIn()
     lookInCombo->setToolTip(ShownName(FModel.Folder()));
 }
 
-void TOpenFilesDialog::FillSidebar()
+void TFileChooser::FillSidebar()
 {
     static const QFileIconProvider icons;
     const auto add = [this](const QIcon& icon, const QString& text, const QString& path) {
@@ -335,13 +351,13 @@ void TOpenFilesDialog::FillSidebar()
     sidebar->setCurrentRow(-1);
 }
 
-void TOpenFilesDialog::PlaceChosen(QListWidgetItem* item)
+void TFileChooser::PlaceChosen(QListWidgetItem* item)
 {
     if (item)
         GoTo(item->data(cstPathRole).toString());
 }
 
-QList<int> TOpenFilesDialog::SelectedRows() const
+QList<int> TFileChooser::SelectedRows() const
 {
     QList<int> rows;
     for (const QModelIndex& index : fileList->selectionModel()->selectedRows())
@@ -350,7 +366,7 @@ QList<int> TOpenFilesDialog::SelectedRows() const
     return rows;
 }
 
-void TOpenFilesDialog::SelectionChanged()
+void TFileChooser::SelectionChanged()
 {
     const QList<int> rows = SelectedRows();
     QStringList files;
@@ -374,22 +390,45 @@ void TOpenFilesDialog::SelectionChanged()
     UpdateOpenButton();
 }
 
-void TOpenFilesDialog::FilterChosen(int index)
+void TFileChooser::FilterChosen(int index)
 {
     FTypedPatterns.clear();
     FModel.SetPatterns(FFilterPatterns.value(index));
     SelectionChanged();
 }
 
-void TOpenFilesDialog::UpdateOpenButton()
+void TFileChooser::UpdateOpenButton()
 {
-    buttonBox->button(QDialogButtonBox::Open)->setEnabled(!fileNameEdit->text().isEmpty() || !SelectedRows().isEmpty());
+    // With nothing selected a folder dialog chooses the folder it shows.
+    buttonBox->button(QDialogButtonBox::Open)
+        ->setEnabled(FMode == TChooserMode::Folder || !fileNameEdit->text().isEmpty() || !SelectedRows().isEmpty());
 }
 
-void TOpenFilesDialog::accept()
+void TFileChooser::accept()
 {
     const QString text = fileNameEdit->text();
     const QList<int> rows = SelectedRows();
+    if (FMode == TChooserMode::Folder) {
+        if (!rows.isEmpty() && text == FNamesFromSelection) {
+            ChooseFolder(FModel.PathAt(rows.first()));
+        } else if (text.isEmpty()) {
+            ChooseFolder(FModel.Folder());
+        } else {
+            const QString path = ResolveTypedName(text, FModel.Folder(), WithoutSlash(Platform().HomeFolder()));
+            if (!IsFolderPath(path)) {
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    tr("%1\nFolder not found.\nPlease verify the correct folder name was given.").arg(ShownName(path)));
+            } else if (text.endsWith(QLatin1Char('/'))) {
+                // A typed path that ends with "/" is a place to go, as in a file manager's bar.
+                fileNameEdit->clear();
+                GoTo(path);
+            } else {
+                ChooseFolder(path);
+            }
+        }
+        return;
+    }
     if (!rows.isEmpty() && text == FNamesFromSelection) {
         // The rows themselves, not their shown names: those may stand in for bytes.
         QStringList files;
@@ -413,7 +452,13 @@ void TOpenFilesDialog::accept()
     OpenTyped(text);
 }
 
-bool TOpenFilesDialog::OpenTyped(const QString& text)
+void TFileChooser::ChooseFolder(const QString& folder)
+{
+    FChosen = {WithoutSlash(folder)};
+    QDialog::accept();
+}
+
+bool TFileChooser::OpenTyped(const QString& text)
 {
     const QString home = WithoutSlash(Platform().HomeFolder());
     const QStringList names = SplitTypedNames(text);
@@ -453,7 +498,7 @@ bool TOpenFilesDialog::OpenTyped(const QString& text)
     return true;
 }
 
-bool TOpenFilesDialog::eventFilter(QObject* watched, QEvent* event)
+bool TFileChooser::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
