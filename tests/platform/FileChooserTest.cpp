@@ -1,4 +1,5 @@
 #include "FileChooser.h"
+#include "DialogAnswerer.h"
 #include "PathBytes.h"
 #include "QtDialogs.h"
 #include "RealInput.h"
@@ -21,39 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs the person's part once the Open dialog shows and has the focus, from the event loop
-// that the dialog's exec() runs.
-class TChooserAnswerer : public QObject
-{
-public:
-    explicit TChooserAnswerer(std::function<void(TFileChooser&)> answer) : FAnswer(std::move(answer))
-    {
-        FTimer.setInterval(20);
-        connect(&FTimer, &QTimer::timeout, this, [this] { Look(); });
-        FTimer.start();
-    }
-    int Shown = 0;
-
-private:
-    void Look()
-    {
-        auto* dialog = qobject_cast<TFileChooser*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || dialog == FDone)
-            return;
-        FDone = dialog;
-        ++Shown;
-        (void)QTest::qWaitForWindowExposed(dialog);
-        EXPECT_TRUE(WaitActive(dialog));
-        FAnswer(*dialog);
-        // An answer that left the dialog open (a failed step) must not hang the test.
-        if (dialog->isVisible())
-            dialog->reject();
-    }
-    std::function<void(TFileChooser&)> FAnswer;
-    QPointer<TFileChooser> FDone;
-    QTimer FTimer;
-};
 
 // Answers the next message box with the key, and records its text.
 void AnswerNextBox(QString& text, Qt::Key key)
@@ -139,7 +107,8 @@ protected:
 
     QStringList Open(const QString& initialFolder, std::function<void(TFileChooser&)> answer, int* shown = nullptr)
     {
-        TChooserAnswerer answerer(std::move(answer));
+        TDialogAnswerer answerer(DialogsOf<TFileChooser>(),
+                                 [&answer](QWidget* w) { answer(*static_cast<TFileChooser*>(w)); });
         const QStringList chosen = Dialogs.OpenFiles(initialFolder, SourceFileFilter());
         if (shown)
             *shown = answerer.Shown;
@@ -387,7 +356,8 @@ TEST_F(OpenDialogByHand, TheFolderDialogChoosesFoldersWhateverTheirNames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TChooserAnswerer answerer([&](TFileChooser& dialog) {
+        TDialogAnswerer answerer(DialogsOf<TFileChooser>(), [&](QWidget* w) {
+            auto& dialog = *static_cast<TFileChooser*>(w);
             EXPECT_EQ(dialog.windowTitle(), "Please select output folder:");
             c.Answer(dialog);
         });

@@ -1,4 +1,5 @@
 #include "QtDialogs.h"
+#include "DialogAnswerer.h"
 #include "FileChooser.h"
 #include "RealInput.h"
 #include "SourceFiles.h"
@@ -29,38 +30,6 @@ bool IsBox(const QWidget* w)
     return qobject_cast<const QMessageBox*>(w) || qobject_cast<const QInputDialog*>(w) ||
            qobject_cast<const TFileChooser*>(w);
 }
-
-// Answers each dialog the moment it shows, as the person in front of it would, after the test
-// has looked at it. Counts every dialog that showed.
-class TDialogAnswerer : public QObject
-{
-public:
-    explicit TDialogAnswerer(std::function<void(QWidget*)> answer) : FAnswer(std::move(answer))
-    {
-        FTimer.setInterval(20);
-        connect(&FTimer, &QTimer::timeout, this, [this] { Look(); });
-        FTimer.start();
-    }
-    int Shown = 0;
-
-private:
-    void Look()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || !IsBox(w) || FDone.contains(w))
-                continue;
-            FDone << w;
-            ++Shown;
-            // Let it lay itself out and take the focus first.
-            (void)QTest::qWaitForWindowExposed(w);
-            EXPECT_TRUE(WaitActive(w));
-            FAnswer(w);
-        }
-    }
-    std::function<void(QWidget*)> FAnswer;
-    QList<QWidget*> FDone;
-    QTimer FTimer;
-};
 
 // A window of the program that styles itself dark, as the splash does.
 class DarkOwner : public ::testing::Test
@@ -101,7 +70,7 @@ TEST_F(DarkOwner, BoxesLookOrdinaryWhicheverWindowOwnsThem)
         QPoint offCentre;
         const auto picture = [&] {
             QImage seen;
-            TDialogAnswerer answerer([&](QWidget* w) {
+            TDialogAnswerer answerer(IsBox, [&](QWidget* w) {
                 seen = w->grab().toImage();
                 offCentre = w->frameGeometry().center() - Owner.frameGeometry().center();
                 // It still belongs to the window in front: above it, and modal ones block it.
@@ -153,7 +122,7 @@ TEST_F(DarkOwner, PromptShowsItsTypesButtonsOnly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Type);
         QStringList buttons;
-        TDialogAnswerer answerer([&](QWidget* w) {
+        TDialogAnswerer answerer(IsBox, [&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || c.Press.isEmpty()) {
                 PressKey(Qt::Key_Escape);
@@ -210,7 +179,7 @@ TEST_F(DarkOwner, FolderDialogStartsAtHomeWithNothingChosen)
     };
     for (const auto& a : answers) {
         SCOPED_TRACE(a.Name);
-        TDialogAnswerer answerer([&](QWidget* w) {
+        TDialogAnswerer answerer(IsBox, [&](QWidget* w) {
             auto* dialog = qobject_cast<TFileChooser*>(w);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), "Please select output folder:");
@@ -245,7 +214,7 @@ TEST_F(DarkOwner, OpenDialogShowsEachFilterDescriptionOnce)
     WriteFileBytes(home + "other.mp4", "x");
     ASSERT_TRUE(ShowActive(&Owner));
     QStringList shown;
-    TDialogAnswerer answerer([&](QWidget* w) {
+    TDialogAnswerer answerer(IsBox, [&](QWidget* w) {
         auto* dialog = qobject_cast<TFileChooser*>(w);
         ASSERT_NE(dialog, nullptr);
         auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");

@@ -1,5 +1,6 @@
 #include "ControlModels.h"
 #include "DSVideoWindowEx2.h"
+#include "DialogAnswerer.h"
 #include "FileChooser.h"
 #include "PathBytes.h"
 #include "QtDialogs.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -125,28 +127,18 @@ TEST_F(MainWindowByHand, TheFolderShortcutOpensTheDialogOnceAndTakesTheAnswer)
     const QString chosen = home + "a folder with a rather long name for the phone videos";
     QDir().mkpath(chosen);
 
-    int shown = 0;
     QString startedIn;
-    QTimer answerer;
-    answerer.setInterval(20);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<TFileChooser*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
-            return;
-        dialog->setProperty("answered", true);
-        ++shown;
-        // The person waits for the dialog to take the focus before typing.
-        EXPECT_TRUE(WaitActive(dialog));
-        startedIn = dialog->Folder();
+    auto answerer = std::make_unique<TDialogAnswerer>(DialogsOf<TFileChooser>(), [&](QWidget* w) {
+        startedIn = static_cast<TFileChooser*>(w)->Folder();
         TypeText(QDir(chosen).dirName());
         PressKey(Qt::Key_Return);
     });
-    answerer.start();
 
     ASSERT_TRUE(TabTo(form.dxTreeSourceFileInfo));
     PressKey(Qt::Key_B, Qt::ControlModifier);
     QTest::qWait(300);
-    answerer.stop();
+    const int shown = answerer->Shown;
+    answerer.reset();
     SetDialogs(previous);
 
     EXPECT_EQ(shown, 1);
@@ -172,19 +164,11 @@ TEST_F(MainWindowByHand, AFileNamedInLatin1IsAddedThroughTheOpenDialogByKeys)
 
     QList<QByteArray> openedIn;
     std::function<void(TFileChooser&)> answer;
-    QPointer<QWidget> answered;
-    QTimer answerer;
-    answerer.setInterval(20);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<TFileChooser*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || dialog == answered)
-            return;
-        answered = dialog;
-        EXPECT_TRUE(WaitActive(dialog));
-        openedIn << PathToBytes(dialog->Folder());
-        answer(*dialog);
+    auto answerer = std::make_unique<TDialogAnswerer>(DialogsOf<TFileChooser>(), [&](QWidget* w) {
+        auto& dialog = *static_cast<TFileChooser*>(w);
+        openedIn << PathToBytes(dialog.Folder());
+        answer(dialog);
     });
-    answerer.start();
 
     answer = [&](TFileChooser&) {
         TypeText(media);
@@ -211,7 +195,7 @@ TEST_F(MainWindowByHand, AFileNamedInLatin1IsAddedThroughTheOpenDialogByKeys)
     PressKey(Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return openedIn.size() == 2; }, 3000));
     QTest::qWait(500);
-    answerer.stop();
+    answerer.reset();
     SetDialogs(previous);
     rows.ClearRows();
 
