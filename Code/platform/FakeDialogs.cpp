@@ -1,10 +1,13 @@
 #include "FakeDialogs.h"
 
 #include <algorithm>
+#include <utility>
 
 bool TFakeDialogs::ShowMessage(const QString& text, int kind)
 {
     Calls.push_back({QStringLiteral("message"), text, kind});
+    if (auto whileShown = std::exchange(WhileMessageShown, nullptr))
+        whileShown();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Test double for the dialogs: answers queued in advance, every call recorded.
@@ -31,6 +32,9 @@ public:
     std::deque<std::optional<QString>> InputAnswers;
     std::deque<QStringList> OpenAnswers;
     std::deque<QString> FolderAnswers;
+
+    // Runs once, while the next message box is open: what the person does before answering it.
+    std::function<void()> WhileMessageShown;
 
     std::vector<TCall> Calls;
     // The initial text shown by the last text-input box and the folder of the last open dialog.

@@ -148,20 +148,10 @@ TEST_F(BatchRunTest, AnEmptyListOnlyWarns)
 // The warning box leaves the main window usable: a Convert pressed while it is open runs.
 TEST_F(BatchRunTest, ConvertWhileTheEmptyListWarningIsOpenIsNotRefused)
 {
-    struct THookedDialogs : TFakeDialogs
-    {
-        std::function<void()> WhileShown;
-        bool ShowMessage(const QString& text, int kind) override
-        {
-            const bool result = TFakeDialogs::ShowMessage(text, kind);
-            if (auto hook = std::exchange(WhileShown, nullptr))
-                hook();
-            return result;
-        }
-    } dialogs;
+    TFakeDialogs dialogs;
     TDialogs* previous = SetDialogs(&dialogs);
     bool converting = true, enabled = false, secondRan = false;
-    dialogs.WhileShown = [&] {
+    dialogs.WhileMessageShown = [&] {
         converting = CustomProc->IsConverting();
         enabled = Models->MainFormEnabled.Checked();
         AddRow("a.mp4");

@@ -286,19 +286,9 @@ TEST_F(ShortcutTest, CtrlSWhileTheEmptyListWarningIsOpenIsNotRefused)
 {
     TFrmMainForm& form = Started->Form();
     ASSERT_EQ(Started->Program->Models.dxTreeSourceFileInfo.RowCount(), 0);
-    struct TTypingDialogs : TFakeDialogs
-    {
-        std::function<void()> WhileShown;
-        bool ShowMessage(const QString& text, int kind) override
-        {
-            const bool closed = TFakeDialogs::ShowMessage(text, kind);
-            if (auto typeNow = std::exchange(WhileShown, nullptr))
-                typeNow();
-            return closed;
-        }
-    } dialogs;
+    TFakeDialogs dialogs;
     TDialogs* previous = SetDialogs(&dialogs);
-    dialogs.WhileShown = [&] { TypeKey(form, Qt::Key_S, Qt::ControlModifier); };
+    dialogs.WhileMessageShown = [&] { TypeKey(form, Qt::Key_S, Qt::ControlModifier); };
     form.dxTreeSourceFileInfo->setFocus();
     TypeKey(form, Qt::Key_S, Qt::ControlModifier);
     QApplication::processEvents();
