@@ -121,6 +121,14 @@ bool PathIsFile(const QString& path)
     return !path.isEmpty() && ::stat(PathToBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool PathIsFolder(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return !path.isEmpty() && ::stat(PathToBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool PathExists(const QString& path)
 {
     struct stat st

@@ -14,6 +14,7 @@ QByteArray PathToBytes(const QString& path);
 
 // The few file operations that callers holding such a text need, done on its bytes.
 bool PathIsFile(const QString& path);     // an existing regular file (links followed)
+bool PathIsFolder(const QString& path);   // an existing folder (links followed)
 bool PathExists(const QString& path);     // anything at all under that name (links followed)
 qint64 PathFileSize(const QString& path); // -1 when there is no such file
 bool PathRemove(const QString& path);

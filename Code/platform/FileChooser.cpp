@@ -30,11 +30,6 @@ namespace {
 
 constexpr int cstPathRole = Qt::UserRole + 1;
 
-QString WithoutSlash(const QString& folder)
-{
-    return folder.size() > 1 && folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
-}
-
 QString Quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -202,8 +197,8 @@ TFileChooser::TFileChooser(TChooserMode mode, const QString& title, const QStrin
     FModel.SetPatterns(FFilterPatterns.value(0));
     FillSidebar();
     const QString home = Platform().HomeFolder();
-    if (!Enter(FolderToOpen(initialFolder, WithoutSlash(home)), true))
-        Enter(WithoutSlash(home), true);
+    if (!Enter(FolderToOpen(initialFolder, WithoutTrailingSlashes(home)), true))
+        Enter(WithoutTrailingSlashes(home), true);
     UpdateOpenButton();
 
     const int line = fontMetrics().height();
@@ -213,7 +208,7 @@ TFileChooser::TFileChooser(TChooserMode mode, const QString& title, const QStrin
 
 bool TFileChooser::GoTo(const QString& folder)
 {
-    return Enter(WithoutSlash(folder), false);
+    return Enter(WithoutTrailingSlashes(folder), false);
 }
 
 bool TFileChooser::Enter(const QString& folder, bool quiet)
@@ -285,7 +280,7 @@ void TFileChooser::Reload()
     const QString error = FModel.Reload();
     if (!error.isEmpty()) {
         // The folder itself went away: show the nearest one that is still there.
-        Enter(FolderToOpen(FModel.Folder(), WithoutSlash(Platform().HomeFolder())), true);
+        Enter(FolderToOpen(FModel.Folder(), WithoutTrailingSlashes(Platform().HomeFolder())), true);
         return;
     }
     QItemSelection selection;
@@ -326,12 +321,12 @@ void TFileChooser::FillSidebar()
         item->setData(cstPathRole, path);
         item->setToolTip(ShownName(path));
     };
-    const QString home = WithoutSlash(Platform().HomeFolder());
+    const QString home = WithoutTrailingSlashes(Platform().HomeFolder());
     add(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Home"), home);
     for (auto location :
          {QStandardPaths::DesktopLocation, QStandardPaths::MoviesLocation, QStandardPaths::DownloadLocation}) {
-        const QString path = WithoutSlash(QStandardPaths::writableLocation(location));
-        if (!path.isEmpty() && path != home && IsFolderPath(path))
+        const QString path = WithoutTrailingSlashes(QStandardPaths::writableLocation(location));
+        if (!path.isEmpty() && path != home && PathIsFolder(path))
             add(icons.icon(QAbstractFileIconProvider::Folder),
                 ShownName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)), path);
     }
@@ -414,8 +409,9 @@ void TFileChooser::accept()
         } else if (text.isEmpty()) {
             ChooseFolder(FModel.Folder());
         } else {
-            const QString path = ResolveTypedName(text, FModel.Folder(), WithoutSlash(Platform().HomeFolder()));
-            if (!IsFolderPath(path)) {
+            const QString path =
+                ResolveTypedName(text, FModel.Folder(), WithoutTrailingSlashes(Platform().HomeFolder()));
+            if (!PathIsFolder(path)) {
                 QMessageBox::warning(
                     this, windowTitle(),
                     tr("%1\nFolder not found.\nPlease verify the correct folder name was given.").arg(ShownName(path)));
@@ -454,19 +450,19 @@ void TFileChooser::accept()
 
 void TFileChooser::ChooseFolder(const QString& folder)
 {
-    FChosen = {WithoutSlash(folder)};
+    FChosen = {WithoutTrailingSlashes(folder)};
     QDialog::accept();
 }
 
 bool TFileChooser::OpenTyped(const QString& text)
 {
-    const QString home = WithoutSlash(Platform().HomeFolder());
+    const QString home = WithoutTrailingSlashes(Platform().HomeFolder());
     const QStringList names = SplitTypedNames(text);
     if (names.isEmpty())
         return false;
     if (names.size() == 1) {
         const QString path = ResolveTypedName(names.first(), FModel.Folder(), home);
-        if (IsFolderPath(path)) {
+        if (PathIsFolder(path)) {
             fileNameEdit->clear();
             return GoTo(path);
         }
@@ -487,7 +483,7 @@ bool TFileChooser::OpenTyped(const QString& text)
                 tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(ShownName(path)));
             return false;
         }
-        if (IsFolderPath(path)) {
+        if (PathIsFolder(path)) {
             QMessageBox::warning(this, windowTitle(), tr("%1\nis a folder, not a file.").arg(ShownName(path)));
             return false;
         }

@@ -26,19 +26,13 @@ QChar Folded(QChar c)
     return IsEscapedByte(c) ? c : c.toCaseFolded();
 }
 
+} // namespace
+
 QString WithoutTrailingSlashes(QString folder)
 {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
-}
-
-} // namespace
-
-bool IsFolderPath(const QString& path)
-{
-    struct stat st;
-    return ::stat(PathToBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 TFolderContents ReadFolder(const QString& folder)
@@ -139,7 +133,7 @@ QString FolderToOpen(const QString& wanted, const QString& home)
     if (!folder.startsWith(QLatin1Char('/')))
         return home;
     for (;;) {
-        if (IsFolderPath(folder))
+        if (PathIsFolder(folder))
             return folder;
         if (folder == QLatin1String("/"))
             return home;

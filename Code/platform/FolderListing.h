@@ -46,6 +46,8 @@ QString FolderToOpen(const QString& wanted, const QString& home);
 
 // The folder ends with "/" unless it is the root; the name is appended.
 QString JoinPath(const QString& folder, const QString& name);
+// The folder without the "/" at its end; "/" stays as it is.
+QString WithoutTrailingSlashes(QString folder);
 // The parent folder, or the folder itself for "/".
 QString ParentFolder(const QString& folder);
 
@@ -54,5 +56,3 @@ QString ParentFolder(const QString& folder);
 QStringList SplitTypedNames(const QString& text);
 // A typed name as a path: absolute as given, "~" for home, else inside the folder.
 QString ResolveTypedName(const QString& name, const QString& folder, const QString& home);
-// Any existing folder (links followed).
-bool IsFolderPath(const QString& path);

@@ -162,8 +162,7 @@ bool TLinuxPlatform::ForceDirectories(const QString& folder)
 
 bool TLinuxPlatform::FolderExists(const QString& folder) const
 {
-    struct stat st;
-    return ::stat(PathToBytes(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return PathIsFolder(folder);
 }
 
 bool TLinuxPlatform::RemoveFolder(const QString& folder)
