@@ -1,4 +1,5 @@
 #include "LinuxPlatform.h"
+#include "FolderReader.h"
 #include "PathBytes.h"
 
 #include <QDBusConnection>
@@ -126,22 +127,14 @@ bool TLinuxPlatform::ListFolder(const QString& folder, std::vector<TFolderEntry>
 {
     entries.clear();
     // Names are bytes: one that is not UTF-8 must still compare equal to the source it came from.
-    const QByteArray path = PathToBytes(folder);
-    TDirHandle dir(opendir(path.constData()));
-    if (!dir)
+    TFolderContents contents = ReadFolder(folder);
+    if (!contents.Error.isEmpty())
         return false;
-    const std::string base = PathToBytes(WithSlash(folder)).toStdString();
-    while (dirent* e = readdir(dir.get())) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat st
-        {
-        };
-        bool plain = false;
-        if (lstat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            plain = name[0] != '.' && (st.st_mode & S_IWUSR) != 0;
-        entries.push_back({PathFromBytes(QByteArray::fromStdString(name)), plain});
+    entries.reserve(contents.Entries.size());
+    for (TFolderItem& item : contents.Entries) {
+        const bool plain =
+            !item.IsLink && item.IsFolder && item.OwnerCanWrite && !item.Name.startsWith(QLatin1Char('.'));
+        entries.push_back({std::move(item.Name), plain});
     }
     return true;
 }

@@ -31,19 +31,32 @@ TEST(LinuxPlatform, ListingMarksOnlyPlainFolders)
     QFile file(root + "file.mp4");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
+    // Links block a name whatever they lead to, a dangling one included; so does a name that
+    // is not UTF-8, listed as its own bytes.
+    const QByteArray rootBytes = QFile::encodeName(root);
+    ASSERT_EQ(::symlink(rootBytes + "plain", rootBytes + "link"), 0);
+    ASSERT_EQ(::symlink(rootBytes + "gone", rootBytes + "nowhere.mp4"), 0);
+    ASSERT_EQ(::mkdir(rootBytes + "vid\xe9o", 0755), 0);
     TLinuxPlatform platform;
     std::vector<TFolderEntry> entries;
     ASSERT_TRUE(platform.ListFolder(root, entries));
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 7u);
     EXPECT_EQ(entries[0].Name, ".hidden");
     EXPECT_FALSE(entries[0].IsPlainFolder);
     EXPECT_EQ(entries[1].Name, "file.mp4");
     EXPECT_FALSE(entries[1].IsPlainFolder);
-    EXPECT_EQ(entries[2].Name, "plain");
-    EXPECT_TRUE(entries[2].IsPlainFolder);
-    EXPECT_EQ(entries[3].Name, "readonly");
+    EXPECT_EQ(entries[2].Name, "link");
+    EXPECT_FALSE(entries[2].IsPlainFolder);
+    EXPECT_EQ(entries[3].Name, "nowhere.mp4");
     EXPECT_FALSE(entries[3].IsPlainFolder);
+    EXPECT_EQ(entries[4].Name, "plain");
+    EXPECT_TRUE(entries[4].IsPlainFolder);
+    EXPECT_EQ(entries[5].Name, "readonly");
+    EXPECT_FALSE(entries[5].IsPlainFolder);
+    EXPECT_EQ(PathToBytes(entries[6].Name), "vid\xe9o");
+    EXPECT_TRUE(entries[6].IsPlainFolder);
+    ::rmdir(rootBytes + "vid\xe9o");
     chmod(QString(root + "readonly").toUtf8().constData(), 0755);
     EXPECT_FALSE(platform.ListFolder(root + "missing", entries));
     EXPECT_TRUE(entries.empty());

@@ -17,7 +17,11 @@ QString TFolderListModel::SetFolder(const QString& folder)
     if (!listing.Error.isEmpty())
         return listing.Error;
     FFolder = folder;
-    FAll = std::move(listing.Entries);
+    FAll.clear();
+    // A dangling link names nothing that could be opened.
+    for (TFolderItem& entry : listing.Entries)
+        if (!entry.LeadsNowhere)
+            FAll.push_back(std::move(entry));
     Rebuild();
     return QString();
 }

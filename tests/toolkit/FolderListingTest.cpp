@@ -45,11 +45,13 @@ TEST(FolderListing, ListsEveryNameAndItsPathOpensThatFile)
 
     const TFolderContents contents = ReadFolder(PathFromBytes(root));
     EXPECT_EQ(contents.Error, "");
-    EXPECT_EQ(contents.Entries.size(), std::size(files) + 2) << "a dangling link names nothing to open";
+    EXPECT_EQ(contents.Entries.size(), std::size(files) + 3);
     for (const auto& f : files) {
         const TFolderItem* item = Find(contents, PathFromBytes(f.Name));
         ASSERT_NE(item, nullptr) << f.Name.toHex().constData();
         EXPECT_FALSE(item->IsFolder);
+        EXPECT_FALSE(item->IsLink);
+        EXPECT_FALSE(item->LeadsNowhere);
         EXPECT_EQ(item->Size, f.Size);
         EXPECT_EQ(PathFileSize(JoinPath(PathFromBytes(root), item->Name)), f.Size);
     }
@@ -57,7 +59,13 @@ TEST(FolderListing, ListsEveryNameAndItsPathOpensThatFile)
         const TFolderItem* item = Find(contents, PathFromBytes(folder));
         ASSERT_NE(item, nullptr) << folder;
         EXPECT_TRUE(item->IsFolder) << folder;
+        EXPECT_EQ(item->IsLink, QByteArray(folder) == "link to folder");
     }
+    // A dangling link is listed for what its name blocks, and marked as naming nothing to open.
+    const TFolderItem* dangling = Find(contents, "dangling.mp4");
+    ASSERT_NE(dangling, nullptr);
+    EXPECT_TRUE(dangling->IsLink);
+    EXPECT_TRUE(dangling->LeadsNowhere);
     // Two Latin-1 names that look alike on screen stay two entries.
     EXPECT_EQ(ShownName(PathFromBytes("caf\xe9.mp4")), ShownName(PathFromBytes("caf\xe8.mp4")));
     EXPECT_EQ(ShownName(PathFromBytes("caf\xe9.mp4")), QString::fromUtf8("caf\xef\xbf\xbd.mp4"));

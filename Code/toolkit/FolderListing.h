@@ -1,29 +1,12 @@
 #pragma once
 
-#include <QDateTime>
+#include "FolderReader.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
-// A folder read as the system names its entries: every name comes through PathFromBytes, so a
-// file whose name is not valid UTF-8 is listed and can be opened by the path built from it. Qt's
-// own directory listing leaves such files out.
-struct TFolderItem
-{
-    QString Name; // may carry undecodable bytes as lone surrogates
-    bool IsFolder = false;
-    qint64 Size = 0;
-    QDateTime Modified;
-};
-
-struct TFolderContents
-{
-    std::vector<TFolderItem> Entries; // unsorted; "." and ".." left out
-    QString Error;                    // why the folder could not be read; empty when it was
-};
-
-TFolderContents ReadFolder(const QString& folder);
+// The names, patterns and paths of the file chooser.
 
 // A name as it can be shown: each byte that is not UTF-8 appears as U+FFFD.
 QString ShownName(const QString& name);

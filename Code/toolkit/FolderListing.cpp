@@ -2,19 +2,7 @@
 
 #include "PathBytes.h"
 
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <memory>
-#include <sys/stat.h>
-
 namespace {
-
-struct TDirCloser
-{
-    void operator()(DIR* dir) const { closedir(dir); }
-};
 
 bool IsEscapedByte(QChar c)
 {
@@ -33,34 +21,6 @@ QString WithoutTrailingSlashes(QString folder)
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
-}
-
-TFolderContents ReadFolder(const QString& folder)
-{
-    TFolderContents listing;
-    const QByteArray folderBytes = PathToBytes(folder);
-    std::unique_ptr<DIR, TDirCloser> dir(opendir(folderBytes.constData()));
-    if (!dir) {
-        listing.Error = QString::fromLocal8Bit(std::strerror(errno));
-        return listing;
-    }
-    const int fd = dirfd(dir.get());
-    while (dirent* d = readdir(dir.get())) {
-        const QByteArray name(d->d_name);
-        if (name == "." || name == "..")
-            continue;
-        struct stat st;
-        // Links count as what they lead to; a dangling one names nothing that can be opened.
-        if (fstatat(fd, d->d_name, &st, 0) != 0)
-            continue;
-        TFolderItem entry;
-        entry.Name = PathFromBytes(name);
-        entry.IsFolder = S_ISDIR(st.st_mode);
-        entry.Size = entry.IsFolder ? 0 : qint64(st.st_size);
-        entry.Modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
-        listing.Entries.push_back(std::move(entry));
-    }
-    return listing;
 }
 
 QString ShownName(const QString& name)

@@ -372,6 +372,8 @@ TEST_F(OpenDialogByHand, TheFolderDialogChoosesFoldersWhateverTheirNames)
 TEST_F(OpenDialogByHand, NamesSortWithoutRegardToCaseEvenWithoutALocale)
 {
     QLocale::setDefault(QLocale::c());
+    // A dangling link names nothing that could be opened, so it is not offered.
+    ASSERT_EQ(::symlink(Home + "gone.mp4", Home + "dangling.mp4"), 0);
     TFolderListModel model;
     model.SetPatterns({"*.avi", "*.mp4"});
     ASSERT_EQ(model.SetFolder(Folder.Home()), "");
