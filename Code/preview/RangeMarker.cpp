@@ -67,7 +67,12 @@ QImage TRangeMarker::Rendered() const
     if (FPicture.isNull() || width() <= 0 || height() <= 0)
         return {};
     // Stretch first, then replace: black pixels made by the stretching take the colour as well.
-    return ReplaceBlack(FPicture.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation), Background());
+    // A picture for a sharper screen keeps its pixels per point.
+    const qreal ratio = FPicture.devicePixelRatio();
+    QImage shown =
+        ReplaceBlack(FPicture.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation), Background());
+    shown.setDevicePixelRatio(ratio);
+    return shown;
 }
 
 void TRangeMarker::paintEvent(QPaintEvent*)

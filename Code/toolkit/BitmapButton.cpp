@@ -41,7 +41,7 @@ const QImage& TBitmapButton::CurrentPicture() const
 
 QSize TBitmapButton::sizeHint() const
 {
-    return FUp.isNull() ? QSize(20, 20) : FUp.size();
+    return FUp.isNull() ? QSize(20, 20) : FUp.deviceIndependentSize().toSize();
 }
 
 void TBitmapButton::paintEvent(QPaintEvent*)

@@ -21,6 +21,16 @@ QImage PanelPicture()
     return picture;
 }
 
+int CountColour(const QImage& image, QColor colour)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            count += (pixels.pixel(x, y) & 0xFFFFFF) == (colour.rgb() & 0xFFFFFF) && qAlpha(pixels.pixel(x, y)) > 0;
+    return count;
+}
+
 } // namespace
 
 TEST(SkinnedPanelTest, ShapeLeavesOutExactlyTheTransparentColour)
@@ -34,6 +44,55 @@ TEST(SkinnedPanelTest, ShapeLeavesOutExactlyTheTransparentColour)
     EXPECT_TRUE(panel.Shape().contains(QPoint(89, 69)));
     EXPECT_EQ(panel.Shape().boundingRect(), QRect(10, 10, 80, 60));
     EXPECT_EQ(panel.mask(), panel.Shape());
+}
+
+// Where a shape only limits the mouse (Wayland), what the window paints is what is seen: the
+// cut-outs must be see-through, not the transparent colour.
+TEST(SkinnedPanelTest, PaintsNothingOutsideTheShape)
+{
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    auto* panel = new TSkinnedPanel(&window);
+    panel->SetPicture(PanelPicture(), cstMagenta, QMargins(20, 20, 20, 20));
+    window.resize(100, 80);
+    panel->setGeometry(window.rect());
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(window.mask(), panel->Shape());
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(100, 80));
+    EXPECT_EQ(CountColour(shown, cstMagenta), 0);
+    for (const QPoint outside : {QPoint(0, 0), QPoint(9, 40), QPoint(95, 75)})
+        EXPECT_EQ(qAlpha(shown.pixel(outside)), 0) << outside.x() << "," << outside.y();
+    for (const QPoint inside : {QPoint(10, 10), QPoint(50, 40), QPoint(89, 69)})
+        EXPECT_EQ(shown.pixel(inside), qRgb(61, 65, 77)) << inside.x() << "," << inside.y();
+}
+
+// A picture for a screen at scale 2: the panel draws it with all its pixels, and a pixel of the
+// window is in the shape only where none of the picture's four pixels under it is keyed.
+TEST(SkinnedPanelTest, APictureAtScale2KeepsItsPixelsAndTheShapeFollowsItsOutline)
+{
+    QImage picture(200, 160, QImage::Format_RGB32);
+    picture.fill(cstMagenta);
+    // The rim is 21 picture pixels on the left, 20 elsewhere; one stray keyed pixel inside.
+    for (int y = 20; y < 140; ++y)
+        for (int x = 21; x < 180; ++x)
+            picture.setPixel(x, y, qRgb(61, 65, 77));
+    picture.setPixel(61, 80, cstMagenta.rgb());
+    picture.setDevicePixelRatio(2);
+    TSkinnedPanel panel;
+    panel.resize(100, 80);
+    panel.SetPicture(picture, cstMagenta, QMargins(20, 20, 20, 20));
+    EXPECT_EQ(panel.Scaled().devicePixelRatio(), 2.0);
+    EXPECT_EQ(panel.Scaled().size(), QSize(200, 160));
+    EXPECT_EQ(panel.Shape().boundingRect(), QRect(11, 10, 79, 60));
+    EXPECT_FALSE(panel.Shape().contains(QPoint(10, 40)));
+    EXPECT_FALSE(panel.Shape().contains(QPoint(30, 40)));
+    EXPECT_TRUE(panel.Shape().contains(QPoint(31, 40)));
+    EXPECT_TRUE(panel.Shape().contains(QPoint(30, 41)));
+    // Growing keeps the borders as wide in the window's pixels as at scale 1.
+    panel.resize(160, 120);
+    panel.FitTo(QSize(160, 120));
+    EXPECT_EQ(panel.Scaled().size(), QSize(320, 240));
+    EXPECT_EQ(panel.Shape().boundingRect(), QRect(11, 10, 139, 100));
 }
 
 TEST(SkinnedPanelTest, BordersKeepTheirPixelsWhenThePanelGrows)
@@ -72,6 +131,14 @@ TEST(BitmapButtonTest, ShowsUpHotAndDownWithOliveLeftOut)
     button.setDown(true);
     EXPECT_EQ(button.CurrentPicture().pixel(5, 5), QColor(Qt::blue).rgb());
     button.setDown(false);
+    // Pictures for a screen at scale 2 keep the button at its size in the window's pixels.
+    QImage sharp(60, 40, QImage::Format_RGB32);
+    sharp.fill(Qt::red);
+    sharp.setDevicePixelRatio(2);
+    TBitmapButton scaled;
+    scaled.SetPictures(sharp, sharp, sharp, cstOlive);
+    EXPECT_EQ(scaled.sizeHint(), QSize(30, 20));
+    EXPECT_EQ(scaled.Up().devicePixelRatio(), 2.0);
     QSignalSpy clicks(&button, &QAbstractButton::clicked);
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks.count(), 1);
