@@ -5,8 +5,11 @@
 #include "JpegImage.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
-QImage TArtwork::Picture(const QString& name)
+namespace {
+
+QImage Load(const QString& name)
 {
     QFile file(QStringLiteral(":/artwork/") + name);
     if (!file.open(QIODevice::ReadOnly))
@@ -22,6 +25,32 @@ QImage TArtwork::Picture(const QString& name)
         }
     }
     return QImage::fromData(bytes);
+}
+
+} // namespace
+
+int TArtwork::Scale()
+{
+    // The highest ratio of all screens, so a window moved to the sharper screen stays sharp.
+    return qGuiApp && qGuiApp->devicePixelRatio() > 1.0 ? 2 : 1;
+}
+
+QImage TArtwork::Picture(const QString& name)
+{
+    return Picture(name, Scale());
+}
+
+QImage TArtwork::Picture(const QString& name, int scale)
+{
+    if (scale > 1) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        QImage picture = Load(name.left(dot) + QStringLiteral("@%1x").arg(scale) + name.mid(dot));
+        if (!picture.isNull()) {
+            picture.setDevicePixelRatio(scale);
+            return picture;
+        }
+    }
+    return Load(name);
 }
 
 QImage TArtwork::ButtonUp(const QString& name)

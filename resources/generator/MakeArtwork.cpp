@@ -1,5 +1,8 @@
 // Draws Quorvid's artwork into a folder: the main window's background and button pictures, the
 // logo, the time-display frame, the range-bar strips and markers, the splash and the icons.
+// The window's pictures come twice, as name.png and name@2x.png: the same drawing at twice the
+// pixels for screens at scale 2 (and between 1 and 2, where the larger one scaled down is the
+// sharper).
 //   MakeArtwork <folder>
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,25 @@ const QColor cstAccentB(22, 170, 160);
 const QColor cstText(245, 247, 250);
 
 QString Folder;
+// The scale of the set being drawn: 1 or 2.
+int Scale = 1;
+
+// A picture of the logical size at the current scale; painters on it draw in logical pixels.
+QImage Canvas(QSize size, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(size * Scale, format);
+    image.setDevicePixelRatio(Scale);
+    return image;
+}
+
+// Names the picture of the current scale: "background.png", "background@2x.png".
+QString Scaled(const QString& name)
+{
+    if (Scale == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return name.left(dot) + QStringLiteral("@%1x").arg(Scale) + name.mid(dot);
+}
 
 void Save(const QImage& image, const QString& name, const char* format = "PNG", int quality = -1)
 {
@@ -53,7 +75,7 @@ QLinearGradient Accent(QRectF r)
 // The main window: a rounded slate panel with an accent title strip, on magenta.
 void Background()
 {
-    QImage image(686, 486, QImage::Format_RGB32);
+    QImage image = Canvas({686, 486});
     image.fill(cstMagenta);
     // No antialiasing: the window's shape keys on the exact magenta.
     QPainter p(&image);
@@ -81,7 +103,7 @@ void Background()
     p.setBrush(QColor(52, 56, 67));
     p.drawRoundedRect(QRectF(287, 129, 380, 146), 8, 8);
     p.end();
-    Save(image, QStringLiteral("background.png"));
+    Save(image, Scaled(QStringLiteral("background.png")));
 }
 
 // A button in three states with olive corners.
@@ -89,7 +111,7 @@ void Button(const QString& name, QSize size, const std::function<void(QPainter&,
 {
     const char* states[] = {"up", "hot", "down"};
     for (int state = 0; state < 3; ++state) {
-        QImage image(size, QImage::Format_RGB32);
+        QImage image = Canvas(size);
         image.fill(cstOlive);
         QPainter p(&image);
         QPainterPath path;
@@ -107,7 +129,7 @@ void Button(const QString& name, QSize size, const std::function<void(QPainter&,
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         face(p, state == 2 ? r.translated(1, 1) : r, state);
         p.end();
-        Save(image, QStringLiteral("btn-%1-%2.png").arg(name, QLatin1String(states[state])));
+        Save(image, Scaled(QStringLiteral("btn-%1-%2.png").arg(name, QLatin1String(states[state]))));
     }
 }
 
@@ -116,7 +138,7 @@ void AccentButton(const QString& name, QSize size, const QString& word)
 {
     const char* states[] = {"up", "hot", "down"};
     for (int state = 0; state < 3; ++state) {
-        QImage image(size, QImage::Format_RGB32);
+        QImage image = Canvas(size);
         image.fill(cstOlive);
         QPainter p(&image);
         QPainterPath path;
@@ -131,7 +153,7 @@ void AccentButton(const QString& name, QSize size, const QString& word)
         p.setFont(Font(15));
         p.drawText(state == 2 ? r.translated(1, 1) : r, Qt::AlignCenter, word);
         p.end();
-        Save(image, QStringLiteral("btn-%1-%2.png").arg(name, QLatin1String(states[state])));
+        Save(image, Scaled(QStringLiteral("btn-%1-%2.png").arg(name, QLatin1String(states[state]))));
     }
 }
 
@@ -224,7 +246,7 @@ auto IconWord(const QString& kind, const QString& word)
 
 void Logo()
 {
-    QImage image(514, 310, QImage::Format_RGB32);
+    QImage image = Canvas({514, 310});
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient g(QPointF(257, 140), 330);
@@ -245,7 +267,7 @@ void Logo()
     p.setFont(Font(18, false));
     p.drawText(QRectF(0, 252, 514, 30), Qt::AlignCenter, QStringLiteral("Add a file and press Play to preview"));
     p.end();
-    Save(image, QStringLiteral("logo.jpg"), "JPEG", 92);
+    Save(image, Scaled(QStringLiteral("logo.jpg")), "JPEG", 92);
 }
 
 void Splash()
@@ -280,7 +302,7 @@ void Splash()
 
 void TimeFrame()
 {
-    QImage image(80, 20, QImage::Format_RGB32);
+    QImage image = Canvas({80, 20});
     image.fill(cstPanelDark);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -288,7 +310,7 @@ void TimeFrame()
     p.setBrush(Qt::black);
     p.drawRoundedRect(QRectF(0.5, 0.5, 79, 19), 4, 4);
     p.end();
-    Save(image, QStringLiteral("time-frame.png"));
+    Save(image, Scaled(QStringLiteral("time-frame.png")));
 }
 
 void RangeStrips()
@@ -297,7 +319,7 @@ void RangeStrips()
     for (const auto& [name, top, bottom] :
          {std::tuple{QStringLiteral("range-outer.png"), QColor(72, 78, 94), QColor(56, 61, 74)},
           std::tuple{QStringLiteral("range-middle.png"), cstAccentA, cstAccentA.darker(130)}}) {
-        QImage image(8, 19, QImage::Format_RGB32);
+        QImage image = Canvas({8, 19});
         QPainter p(&image);
         QLinearGradient g(0, 0, 0, 19);
         g.setColorAt(0, top);
@@ -306,12 +328,12 @@ void RangeStrips()
         p.fillRect(QRect(0, 0, 8, 4), QColor(61, 65, 77));
         p.fillRect(QRect(0, 15, 8, 4), QColor(61, 65, 77));
         p.end();
-        Save(image, name);
+        Save(image, Scaled(name));
     }
     // Markers on black, which the range bar shows in its own colour.
     for (const auto& [name, left] :
          {std::pair{QStringLiteral("marker-left.png"), true}, std::pair{QStringLiteral("marker-right.png"), false}}) {
-        QImage image(17, 19, QImage::Format_RGB32);
+        QImage image = Canvas({17, 19});
         image.fill(Qt::black);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -326,7 +348,7 @@ void RangeStrips()
         p.setBrush(cstAccentB);
         p.drawPolygon(t);
         p.end();
-        Save(image, name);
+        Save(image, Scaled(name));
     }
 }
 
@@ -409,27 +431,31 @@ int main(int argc, char** argv)
     }
     Folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     QDir().mkpath(Folder);
-    Background();
-    Button(QStringLiteral("minimize"), {25, 25}, Icon(QStringLiteral("minus"), 0.6), 6);
-    Button(QStringLiteral("close"), {25, 25}, Icon(QStringLiteral("cross"), 0.6), 6);
-    Button(QStringLiteral("homepage"), {48, 48}, IconWord(QStringLiteral("house"), QStringLiteral("Home")), 8);
-    Button(QStringLiteral("email"), {48, 48}, IconWord(QStringLiteral("envelope"), QStringLiteral("Email")), 8);
-    Button(QStringLiteral("about"), {48, 48}, IconWord(QStringLiteral("about"), QStringLiteral("About")), 8);
-    Button(QStringLiteral("play"), {20, 20}, Icon(QStringLiteral("play")), 4);
-    Button(QStringLiteral("pause"), {20, 20}, Icon(QStringLiteral("pause")), 4);
-    Button(QStringLiteral("stop"), {20, 20}, Icon(QStringLiteral("stop")), 4);
-    Button(QStringLiteral("options"), {70, 20}, Word(QStringLiteral("Advance")), 4);
-    Button(QStringLiteral("folder"), {70, 20}, Word(QStringLiteral("Folder")), 4);
-    Button(QStringLiteral("selectfolder"), {20, 20}, Icon(QStringLiteral("folder")), 4);
-    Button(QStringLiteral("help"), {48, 20}, Word(QStringLiteral("Help")), 4);
-    Button(QStringLiteral("openfile"), {100, 25}, Word(QStringLiteral("Open Files"), 13));
-    Button(QStringLiteral("removefile"), {100, 25}, Word(QStringLiteral("Remove Files"), 13));
-    Button(QStringLiteral("clearfile"), {100, 25}, Word(QStringLiteral("Clear All"), 13));
-    AccentButton(QStringLiteral("convert"), {100, 35}, QStringLiteral("Convert"));
-    Logo();
+    for (Scale = 1; Scale <= 2; ++Scale) {
+        Background();
+        Button(QStringLiteral("minimize"), {25, 25}, Icon(QStringLiteral("minus"), 0.6), 6);
+        Button(QStringLiteral("close"), {25, 25}, Icon(QStringLiteral("cross"), 0.6), 6);
+        Button(QStringLiteral("homepage"), {48, 48}, IconWord(QStringLiteral("house"), QStringLiteral("Home")), 8);
+        Button(QStringLiteral("email"), {48, 48}, IconWord(QStringLiteral("envelope"), QStringLiteral("Email")), 8);
+        Button(QStringLiteral("about"), {48, 48}, IconWord(QStringLiteral("about"), QStringLiteral("About")), 8);
+        Button(QStringLiteral("play"), {20, 20}, Icon(QStringLiteral("play")), 4);
+        Button(QStringLiteral("pause"), {20, 20}, Icon(QStringLiteral("pause")), 4);
+        Button(QStringLiteral("stop"), {20, 20}, Icon(QStringLiteral("stop")), 4);
+        Button(QStringLiteral("options"), {70, 20}, Word(QStringLiteral("Advance")), 4);
+        Button(QStringLiteral("folder"), {70, 20}, Word(QStringLiteral("Folder")), 4);
+        Button(QStringLiteral("selectfolder"), {20, 20}, Icon(QStringLiteral("folder")), 4);
+        Button(QStringLiteral("help"), {48, 20}, Word(QStringLiteral("Help")), 4);
+        Button(QStringLiteral("openfile"), {100, 25}, Word(QStringLiteral("Open Files"), 13));
+        Button(QStringLiteral("removefile"), {100, 25}, Word(QStringLiteral("Remove Files"), 13));
+        Button(QStringLiteral("clearfile"), {100, 25}, Word(QStringLiteral("Clear All"), 13));
+        AccentButton(QStringLiteral("convert"), {100, 35}, QStringLiteral("Convert"));
+        Logo();
+        TimeFrame();
+        RangeStrips();
+    }
+    // The splash comes from the companion and the icons have their own sizes: once each.
+    Scale = 1;
     Splash();
-    TimeFrame();
-    RangeStrips();
     AppIcon();
     return 0;
 }
