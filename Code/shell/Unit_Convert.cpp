@@ -103,8 +103,9 @@ TFrmMainForm::TFrmMainForm(TControlModels& models, TMpvOutput previewOutput)
     connect(&tmrClearMemory, &QTimer::timeout, this, [this] { Guarded([this] { tmrClearMemoryTimer(); }); });
     tmrClearMemory.start();
 
-    setMinimumSize(cstMinWidth, cstMinHeight);
-    resize(cstMinWidth, cstMinHeight);
+    // The controls have fixed places: the window manager is told the one size, so it offers no
+    // resizing and a tiling compositor floats the window.
+    setFixedSize(cstMinWidth, cstMinHeight);
     // The window sees every key before the focused control does, once per key press: a
     // command that moves the focus must not meet its own key again further up the widgets.
     if (auto* app = qobject_cast<TQuorvidApplication*>(QCoreApplication::instance()))

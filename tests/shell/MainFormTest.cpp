@@ -343,21 +343,6 @@ TEST_F(ShortcutTest, TheWindowIsCentredOnTheScreenFromItsFirstShow)
     EXPECT_EQ(form.windowHandle()->position(), form.pos());
 }
 
-TEST_F(ShortcutTest, TheListGrowsWithTheWindowAndTheMinimumHolds)
-{
-    TFrmMainForm& form = Started->Form();
-    EXPECT_EQ(form.size(), QSize(686, 519));
-    const QRect before = form.dxTreeSourceFileInfo->geometry();
-    const QPoint convert = form.btnConvert->pos();
-    form.resize(800, 600);
-    QApplication::processEvents();
-    EXPECT_EQ(form.dxTreeSourceFileInfo->geometry(), before.adjusted(0, 0, 114, 81));
-    EXPECT_EQ(form.btnConvert->pos(), convert);
-    form.resize(500, 300);
-    QApplication::processEvents();
-    EXPECT_EQ(form.size(), QSize(686, 519));
-}
-
 // The folder command's probe and its warnings.
 class OutputFolderTest : public ShortcutTest
 {
