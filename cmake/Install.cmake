@@ -101,6 +101,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvid.example/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt finds Wayland by itself in a Wayland session, but only with its Wayland plugin: without it
+# the window goes through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Run as root, the program writes its log, script and settings into /usr/lib/quorvid, the folder
 # it may write; these scripts take them away on remove and purge, so no folder is left behind.
