@@ -1,4 +1,5 @@
 #include "ProbeGraph.h"
+#include "LibavHandles.h"
 #include "PathBytes.h"
 
 #include <QFile>
@@ -16,23 +17,6 @@ extern "C" {
 }
 
 namespace {
-
-struct TFormatCloser
-{
-    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
-};
-using TFormatPtr = std::unique_ptr<AVFormatContext, TFormatCloser>;
-
-struct TPacketFreer
-{
-    void operator()(AVPacket* pkt) const { av_packet_free(&pkt); }
-};
-using TPacketPtr = std::unique_ptr<AVPacket, TPacketFreer>;
-
-struct TDictFreer
-{
-    void operator()(AVDictionary* dict) const { av_dict_free(&dict); }
-};
 
 QString AvErrorText(int code)
 {
@@ -71,7 +55,7 @@ EMediaError TooSlow(const QString& path)
                            .arg(cstProbeDeadline.count() / 1000));
 }
 
-TFormatPtr OpenContainer(const QString& path, TProbeDeadline& deadline)
+TInputPtr OpenContainer(const QString& path, TProbeDeadline& deadline)
 {
     // "file:" keeps a name such as "concat:x" from selecting another protocol, and the
     // whitelist keeps a container that points elsewhere from reaching beyond local files.
@@ -87,8 +71,8 @@ TFormatPtr OpenContainer(const QString& path, TProbeDeadline& deadline)
     raw->max_analyze_duration = cstMaxAnalyzeDuration;
     // On failure the library frees the context it was given.
     const int opened = avformat_open_input(&raw, url.constData(), nullptr, &rawOptions);
-    std::unique_ptr<AVDictionary, TDictFreer> options(rawOptions);
-    TFormatPtr ctx(opened < 0 ? nullptr : raw);
+    TDictPtr options(rawOptions);
+    TInputPtr ctx(opened < 0 ? nullptr : raw);
     if (deadline.Expired)
         throw TooSlow(path);
     if (opened < 0)
@@ -186,7 +170,7 @@ int TProbeGraph::RenderFile(const QString& path)
         throw EMediaError(QStringLiteral("The media graph is not active."));
     FDurationMs = 0;
     TProbeDeadline deadline{std::chrono::steady_clock::now() + cstProbeDeadline};
-    TFormatPtr ctx = OpenContainer(path, deadline);
+    TInputPtr ctx = OpenContainer(path, deadline);
     const auto [rendered, missing] = CountRenderable(*ctx);
     if (rendered == 0)
         throw EMediaError(QStringLiteral("Cannot render \"%1\": no stream can be decoded.").arg(path));
