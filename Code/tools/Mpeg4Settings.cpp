@@ -1,0 +1,32 @@
+#include "Mpeg4Settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Key frames cost many times a predicted frame; one every ten seconds still lets a player seek.
+constexpr double cstKeySeconds = 10;
+// Macroblocks per second up to which each added effort was measured to pay for its time.
+constexpr double cstTrellisUpTo = 1500;        // QCIF at 15 frames per second
+constexpr double cstRateDistortionUpTo = 6000; // 320x240 at 15 frames per second
+
+} // namespace
+
+TMpeg4Settings ChooseMpeg4Settings(int width, int height, double framesPerSecond, int64_t bitsPerSecond)
+{
+    TMpeg4Settings settings;
+    settings.Level = LowestSimpleLevel(width, height, framesPerSecond, bitsPerSecond);
+    settings.KeyInterval = std::max(1, static_cast<int>(std::lround(cstKeySeconds * framesPerSecond)));
+    // four vectors a macroblock and the previous frame's vectors as search starts find fast motion
+    // that the default search misses, at little cost
+    settings.EncoderOptions = {{"flags", "+mv4"}, {"dia_size", "2"}, {"last_pred", "3"}};
+    const double macroblocksPerSecond = MacroblocksPerFrame(width, height) * framesPerSecond;
+    if (macroblocksPerSecond <= cstRateDistortionUpTo) {
+        settings.EncoderOptions.emplace_back("mbd", "rd");
+    }
+    if (macroblocksPerSecond <= cstTrellisUpTo) {
+        settings.EncoderOptions.emplace_back("trellis", "1");
+    }
+    return settings;
+}
