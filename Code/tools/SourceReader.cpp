@@ -3,6 +3,7 @@
 #include "ToolFailure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +17,12 @@ namespace {
 constexpr double cstProgramStreamLeadIn = 1.0;
 // Garbage that never yields one frame is given up on instead of being read to its end.
 constexpr int cstMaxErrorsBeforeFirstFrame = 200;
+
+// Bytes of an AMR frame in storage format, header byte included, by the frame type in the header.
+constexpr std::array<uint8_t, 16> cstAmrNbFrameBytes = {13, 14, 16, 18, 20, 21, 27, 32, 6, 1, 1, 1, 1, 1, 1, 1};
+constexpr std::array<uint8_t, 16> cstAmrWbFrameBytes = {18, 24, 33, 37, 41, 47, 51, 59, 61, 6, 1, 1, 1, 1, 1, 1};
+// Every AMR frame lasts 20 ms.
+constexpr AVRational cstAmrFrameDuration = {1, 50};
 
 bool Usable(EMediaKind kind, const AVFrame* frame)
 {
@@ -177,6 +184,53 @@ bool TSourceReader::IsStream(const AVPacket* packet, EMediaKind kind) const
 }
 
 void TSourceReader::Decode(EMediaKind kind, const AVPacket* packet, const TFrameSink& sink)
+{
+    if (kind == EMediaKind::Audio && packet && DecodeAmrFrames(packet, sink)) {
+        return;
+    }
+    DecodeOne(kind, packet, sink);
+}
+
+// Phones store several AMR frames in one sample, and the decoders take only the first frame
+// of a packet: such a packet goes to the decoder one frame at a time.
+bool TSourceReader::DecodeAmrFrames(const AVPacket* packet, const TFrameSink& sink)
+{
+    const AVCodecID codec = FAudioDec->codec_id;
+    if ((codec != AV_CODEC_ID_AMR_NB && codec != AV_CODEC_ID_AMR_WB) || packet->size <= 0) {
+        return false;
+    }
+    const auto& frameBytes = codec == AV_CODEC_ID_AMR_NB ? cstAmrNbFrameBytes : cstAmrWbFrameBytes;
+    const auto bytesAt = [&](int offset) { return static_cast<int>(frameBytes[(packet->data[offset] >> 3) & 0x0F]); };
+    if (bytesAt(0) >= packet->size) {
+        return false;
+    }
+    if (!FAmrFrame) {
+        FAmrFrame = NewPacket();
+    }
+    const int64_t duration = av_rescale_q(1, cstAmrFrameDuration, FIn->streams[FAudioIndex]->time_base);
+    int64_t frames = 0;
+    for (int offset = 0; offset < packet->size; ++frames) {
+        const int bytes = std::min(bytesAt(offset), packet->size - offset);
+        if (av_packet_ref(FAmrFrame.get(), packet) < 0) {
+            Fail("out of memory");
+        }
+        FAmrFrame->data += offset;
+        FAmrFrame->size = bytes;
+        FAmrFrame->duration = duration;
+        if (packet->pts != AV_NOPTS_VALUE) {
+            FAmrFrame->pts = packet->pts + frames * duration;
+        }
+        if (packet->dts != AV_NOPTS_VALUE) {
+            FAmrFrame->dts = packet->dts + frames * duration;
+        }
+        DecodeOne(EMediaKind::Audio, FAmrFrame.get(), sink);
+        av_packet_unref(FAmrFrame.get());
+        offset += bytes;
+    }
+    return true;
+}
+
+void TSourceReader::DecodeOne(EMediaKind kind, const AVPacket* packet, const TFrameSink& sink)
 {
     AVCodecContext* decoder = kind == EMediaKind::Video ? FVideoDec.get() : FAudioDec.get();
     int ret = avcodec_send_packet(decoder, packet);

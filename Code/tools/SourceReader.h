@@ -52,6 +52,8 @@ private:
     TCodecPtr OpenDecoder(int index);
     void CheckStart();
     void CountDecodeError(EMediaKind kind);
+    void DecodeOne(EMediaKind kind, const AVPacket* packet, const TFrameSink& sink);
+    bool DecodeAmrFrames(const AVPacket* packet, const TFrameSink& sink);
 
     const TToolOptions& FOptions;
     const std::string FSource;
@@ -61,6 +63,7 @@ private:
     TCodecPtr FVideoDec;
     TCodecPtr FAudioDec;
     TFramePtr FDecoded;
+    TPacketPtr FAmrFrame;
     int64_t FStartUs = 0;
     int FDecodeErrors = 0;
     int64_t FVideoFramesDecoded = 0;

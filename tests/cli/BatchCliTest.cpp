@@ -1,5 +1,6 @@
 #include "AppObjects.h"
 #include "ControlModels.h"
+#include "PhoneClip.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 #include "UnitCustomProc.h"
@@ -622,4 +623,22 @@ TEST_F(BatchCliTest, TheTerminalBlockFitsTheWidthAndIsRedrawnInPlace)
     }
     tmux({"kill-server"});
     EXPECT_TRUE(EncodersGoneWithin(2000));
+}
+
+TEST_F(BatchCliTest, APhoneClipKeepsAllItsSoundInEveryType)
+{
+    // several AMR-NB frames in each sample, as phones write them: 3 s of sound
+    const QString clip = Program->Home() + "phone.3gp";
+    ASSERT_EQ(
+        WritePhoneClip((TestMediaFolder() + "clip.3gp").toStdString(), clip.toStdString(), 3.0, EPhoneAudio::AmrNb),
+        "");
+    for (const char* type : cstTypes) {
+        const TBatchResult r = Run({"--type", type, "--output", Out, clip});
+        ASSERT_EQ(r.ExitCode, 0) << type << r.Out.toStdString() << r.Err.toStdString();
+        const QRegularExpressionMatch written = QRegularExpression(" -> (.+)  \\(").match(r.Out);
+        ASSERT_TRUE(written.hasMatch()) << r.Out.toStdString();
+        // within one AMR frame, or one AAC frame where the output's sound is AAC
+        const double tolerance = QString(type).endsWith("amr") ? 0.020 : 1024.0 / 44100 + 0.001;
+        EXPECT_NEAR(DecodedAudioSeconds(written.captured(1).toStdString()), 3.0, tolerance) << type;
+    }
 }

@@ -1,3 +1,4 @@
+#include "PhoneClip.h"
 #include "ProgressReading.h"
 #include "TestEnvironment.h"
 #include "ToolHarness.h"
@@ -212,5 +213,53 @@ std::string CaseName(const ::testing::TestParamInfo<TConversionCase>& caseInfo)
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConversionTable,
                          ::testing::Combine(::testing::ValuesIn(cstSources), ::testing::ValuesIn(cstTypes)), CaseName);
+
+// Phone clips keep several AMR frames in one sample; every one of them must reach the output.
+struct TPhoneCase
+{
+    const char* Name;
+    EPhoneAudio Audio;
+};
+
+using TPhoneClipCase = std::tuple<TPhoneCase, TOutputType>;
+
+class PhoneClipTable : public ::testing::TestWithParam<TPhoneClipCase>
+{
+};
+
+TEST_P(PhoneClipTable, KeepsEveryAmrFrameOfASample)
+{
+    const auto& [phone, type] = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string dir = folder.path().toStdString() + "/";
+    const std::string clip = dir + "phone.3gp";
+    // clip.3gp holds 3 s of video at 15 fps; the sound is 3 s of 20 ms frames
+    const double audioSeconds = 3.0;
+    ASSERT_EQ(WritePhoneClip(TestMediaFolder().toStdString() + "clip.3gp", clip, audioSeconds, phone.Audio), "");
+    const TMediaInfo source = InspectMedia(clip);
+    ASSERT_EQ(source.AudioStreams, 1);
+    EXPECT_EQ(source.AudioCodec, phone.Audio == EPhoneAudio::AmrNb ? "amr_nb" : "amr_wb");
+
+    const std::string output = dir + "out" + type.Extension;
+    TToolRun run = RunTool("favc", BuilderArgs(type, clip, output, "00:00:00", 3));
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    const TMediaInfo out = InspectMedia(output);
+    ASSERT_EQ(out.AudioStreams, 1);
+    // within one AMR frame; AAC's own frames are 1024 samples, so its last one may reach further
+    const bool amr = std::string(type.Codec) == "-acodec amr_nb";
+    EXPECT_NEAR(out.AudioSeconds(), audioSeconds, amr ? 0.020 : 1024.0 / 44100 + 0.001);
+}
+
+std::string PhoneCaseName(const ::testing::TestParamInfo<TPhoneClipCase>& caseInfo)
+{
+    return std::string(std::get<0>(caseInfo.param).Name) + "_" + std::get<1>(caseInfo.param).Name;
+}
+
+const TPhoneCase cstPhoneCases[] = {{"AmrNb", EPhoneAudio::AmrNb}, {"AmrWb", EPhoneAudio::AmrWb}};
+
+INSTANTIATE_TEST_SUITE_P(PhoneClips, PhoneClipTable,
+                         ::testing::Combine(::testing::ValuesIn(cstPhoneCases), ::testing::ValuesIn(cstTypes)),
+                         PhoneCaseName);
 
 } // namespace
