@@ -5,8 +5,15 @@
 #include "SafeSave.h"
 #include "StrFunc.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,19 +78,122 @@ QString DecodeLine(const QByteArray& bytes)
 
 } // namespace
 
+namespace {
+
+std::mutex gReportLock;
+std::function<void(const QString&)> gReport;
+QSet<QString> gReported;
+
+void TellOnce(const QString& fileName, const QString& reason)
+{
+    std::function<void(const QString&)> report;
+    {
+        const std::lock_guard<std::mutex> lock(gReportLock);
+        if (gReported.contains(fileName))
+            return;
+        gReported.insert(fileName);
+        report = gReport;
+    }
+    if (report)
+        report(reason);
+    else
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, reason.toUtf8().constData());
+}
+
+QString KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("not a regular file");
+}
+
+struct TFd
+{
+    int Fd;
+    ~TFd()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
+
+EFileError OpenError(const QString& fileName, int error)
+{
+    return EFileError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+} // namespace
+
+void TIniFile32::SetRefusalReport(std::function<void(const QString&)> report)
+{
+    const std::lock_guard<std::mutex> lock(gReportLock);
+    gReport = std::move(report);
+}
+
 TIniFile32::TIniFile32(const QString& fileName) : FFileName(fileName)
 {
-    QFileInfo info(fileName);
-    if (!info.exists())
+    const QByteArray path = PathToBytes(fileName);
+    struct stat info
+    {
+    };
+    if (::stat(path.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return; // no file yet: the defaults, and the first write makes it
+        throw OpenError(fileName, errno);
+    }
+    // Looked at before opening: opening a pipe waits for a writer, and a device may never end.
+    if (!S_ISREG(info.st_mode)) {
+        Refuse(QStringLiteral("it is %1").arg(KindOf(info.st_mode)));
         return;
-    QFile file(fileName);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                             .arg(fileName, info.isDir() ? QStringLiteral("It is a folder.") : file.errorString()));
-    for (const QByteArray& line : SplitLines(file.readAll())) {
+    }
+    if (info.st_size > cstMaxBytes) {
+        Refuse(QStringLiteral("it is larger than 1 MiB"));
+        return;
+    }
+    // Not blocking, should the name have been swapped for a pipe since.
+    const TFd file{::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.Fd < 0)
+        throw OpenError(fileName, errno);
+    if (::fstat(file.Fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        Refuse(QStringLiteral("it is %1").arg(KindOf(info.st_mode)));
+        return;
+    }
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.Fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2")
+                                 .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+        // It grew since it was looked at.
+        if (bytes.size() > cstMaxBytes) {
+            Refuse(QStringLiteral("it is larger than 1 MiB"));
+            return;
+        }
+    }
+    for (const QByteArray& line : SplitLines(bytes)) {
         FLines << DecodeLine(line);
         FRawLines.push_back(line);
     }
+}
+
+void TIniFile32::Refuse(const QString& why)
+{
+    FRefused = true;
+    TellOnce(FFileName, QStringLiteral("settings file \"%1\" not read: %2; using the defaults and leaving it as it is")
+                            .arg(FFileName, why));
 }
 
 void TIniFile32::SetLine(qsizetype index, const QString& line)
@@ -115,6 +225,9 @@ std::optional<qsizetype> TIniFile32::FindSection(const QString& section) const
 
 QString TIniFile32::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
+    // An empty key never names a value, not even a line "=value" in a section "[]".
+    if (key.isEmpty())
+        return defaultValue;
     const auto header = FindSection(section);
     if (!header)
         return defaultValue;
@@ -193,6 +306,8 @@ void TIniFile32::EraseSection(const QString& section)
 
 void TIniFile32::Save() const
 {
+    if (FRefused)
+        return;
     // Lines the program did not change go back as they came, even bytes that are not UTF-8.
     QByteArray bytes;
     for (qsizetype i = 0; i < FLines.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,8 +12,17 @@
 class TIniFile32
 {
 public:
-    // Loads the file when it exists; throws EFileError when it exists but cannot be read.
+    // Loads the file when it exists; throws EFileError when it exists but cannot be read. A name
+    // that is not a regular file (a pipe, a device, a folder) or is larger than cstMaxBytes is
+    // refused without waiting on it: the reason is told once, reads give the defaults and
+    // writes leave it untouched.
     explicit TIniFile32(const QString& fileName);
+
+    static constexpr qint64 cstMaxBytes = 1024 * 1024;
+    // Where the one-line reason for a refused file goes; standard error until set.
+    static void SetRefusalReport(std::function<void(const QString&)> report);
+
+    bool Refused() const { return FRefused; }
 
     const QString& FileName() const { return FFileName; }
 
@@ -33,8 +43,10 @@ private:
     void InsertLine(qsizetype index, const QString& line);
     void RemoveLines(qsizetype index, qsizetype count);
     void Save() const;
+    void Refuse(const QString& why);
 
     QString FFileName;
+    bool FRefused = false;
     QStringList FLines;
     // The bytes each line was loaded from; none for a line the program wrote.
     std::vector<std::optional<QByteArray>> FRawLines;

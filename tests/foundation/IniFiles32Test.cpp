@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class IniFileTest : public ::testing::Test
 {
@@ -30,7 +32,7 @@ TEST_F(IniFileTest, FirstWriteCreatesSeparatorHeaderAndKey)
 TEST_F(IniFileTest, ReadsFollowTheLineRules)
 {
     Given("orphan=1\r\n[USRInfo]\r\nname = text \r\nInitDir=\r\ncount=1\r\ncount=2\r\n;c=3\r\n\tx\t=\ty\r\n"
-          "[Next]\r\nname=other\r\n");
+          "=usr\r\n[Next]\r\nname=other\r\n[]\r\n=1|1|1|1|1|1\r\n \t=2|2|2|2|2|2\r\n");
     TIniFile32 ini(File);
     struct TCase
     {
@@ -46,9 +48,12 @@ TEST_F(IniFileTest, ReadsFollowTheLineRules)
         {"USRInfo", "Count", "def"},   // keys keep their letter case
         {"USRInfo", ";c", "3"},        // no comment syntax
         {"USRInfo", "x", "y"},         // tabs are trimmed too
-        {"USRInfo", "", "def"},        // an empty key never matches
+        {"USRInfo", "", "def"},        // an empty key never matches, not even a line "=usr"
+        {"", "", "def"},               // nor the line "=1|1|1|1|1|1" of a section "[]"
+        {"", " ", "def"},              // nor a key of blanks, trimmed to empty
         {"USRInfo", "orphan", "def"},  // lines before the first header belong to no section
-        {"Next", "name", "other"},     {"Missing", "name", "def"},
+        {"Next", "name", "other"},
+        {"Missing", "name", "def"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ini.ReadString(c.Section, c.Key, "def"), QString::fromLatin1(c.Expected))
@@ -166,13 +171,81 @@ TEST_F(IniFileTest, AValueWithALineBreakSplitsOnReload)
 
 TEST_F(IniFileTest, AFileThatCannotBeReadIsAFileErrorNamingIt)
 {
-    QDir().mkpath(File);
+    ASSERT_EQ(::symlink(QFile::encodeName(File), QFile::encodeName(File)), 0); // a loop
     try {
         TIniFile32 ini(File);
         FAIL() << "no error";
     } catch (const EFileError& e) {
         EXPECT_TRUE(e.Message().contains(File));
     }
+}
+
+// Names that are no settings file at all, or far too big for one: refused at once without
+// waiting or reading them, told once in one line naming the file, read as the defaults, and
+// never written over.
+TEST_F(IniFileTest, WhatIsNoSettingsFileIsRefusedAtOnceAndLeftAsItIs)
+{
+    QStringList told;
+    TIniFile32::SetRefusalReport([&told](const QString& line) { told << line; });
+    QByteArray path;
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Make;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"a named pipe without a writer", [&] { ASSERT_EQ(::mkfifo(path, 0644), 0); }, "it is a named pipe"},
+        {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path), 0); }, "it is a device"},
+        {"a sparse file of 3 GB",
+         [&] {
+             Given("[USRInfo]\r\nOutDir=/x\r\n");
+             ASSERT_EQ(::truncate(path, qint64(3) << 30), 0);
+         },
+         "it is larger than 1 MiB"},
+        {"one byte over the bound",
+         [&] { Given("[USRInfo]\r\nOutDir=/x\r\n" + QByteArray(TIniFile32::cstMaxBytes, ' ')); },
+         "it is larger than 1 MiB"},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(File)); }, "it is a folder"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        File = Program.ConfigPath() + QString::number(&c - cases) + ".ini";
+        path = QFile::encodeName(File);
+        c.Make();
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::lstat(path, &before), 0);
+        told.clear();
+        for (int pass = 0; pass < 2; ++pass) {
+            TIniFile32 ini(File);
+            EXPECT_TRUE(ini.Refused());
+            EXPECT_EQ(ini.ReadString("USRInfo", "OutDir", "def"), "def");
+            ini.WriteString("USRInfo", "OutDir", "/y");
+            ini.EraseSection("USRInfo");
+        }
+        ASSERT_EQ(told.size(), 1) << "told once";
+        EXPECT_EQ(told.first(),
+                  "settings file \"" + File + "\" not read: " + c.Why + "; using the defaults and leaving it as it is");
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::lstat(path, &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+    TIniFile32::SetRefusalReport({});
+    // At the bound itself the file is an ordinary settings file.
+    File = Program.ConfigPath() + "AtTheBound.ini";
+    const QByteArray head = "[USRInfo]\r\nOutDir=/x\r\n";
+    Given(head + QByteArray(TIniFile32::cstMaxBytes - head.size(), ' '));
+    TIniFile32 ini(File);
+    EXPECT_FALSE(ini.Refused());
+    EXPECT_EQ(ini.ReadString("USRInfo", "OutDir", "def"), "/x");
 }
 
 TEST_F(IniFileTest, ASaveIntoAMissingFolderIsAFileError)

@@ -68,3 +68,20 @@ TEST_F(ProfileBuild, ABrokenProfileStopsTheBuildThroughTheErrorHandler)
     ASSERT_EQ(FakeDialogs().CountOf("error"), 1);
     EXPECT_EQ(FakeDialogs().Calls.back().Text, "'?' is not a valid integer value");
 }
+
+// A section "[]" with a line "=value" in the profile file is no profile: with no profile picked
+// in the dialog every build takes the chosen quality's values.
+TEST_F(ProfileBuild, AnEmptyNamedSectionNeverStandsInForThePickedOptions)
+{
+    Models->cbbProfile.Select(2);
+    CustomProc->ApplyProfile();
+    const QString normal = Options();
+    for (const char* bytes : {"\r\n[A]\r\nA=4|0|3|5|1|3\r\n\r\n[]\r\n=1|1|1|1|1|1\r\n",
+                              "\r\n[]\r\n=1|1|1|1|1|1\r\n\r\n[A]\r\nA=4|0|3|5|1|3\r\n"}) {
+        WriteProfiles(bytes);
+        Models->cbbProfile.Select(2);
+        CustomProc->ApplyProfile();
+        EXPECT_EQ(Options(), normal) << bytes;
+        EXPECT_EQ(Options(), normal) << "again at the next build: " << bytes;
+    }
+}

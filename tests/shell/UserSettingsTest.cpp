@@ -1,13 +1,17 @@
 #include "AppObjects.h"
 #include "ControlModels.h"
 #include "Errors.h"
+#include "IniFiles32.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 #include "UnitCustomProc.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class UserSettingsTest : public ::testing::Test
 {
@@ -93,13 +97,74 @@ TEST_F(UserSettingsTest, AMissingConfigFolderIsAFileErrorAndNoFolderIsMade)
 
 TEST_F(UserSettingsTest, AnUnreadableFileIsAFileErrorNamingIt)
 {
-    QDir().mkpath(File);
+    ASSERT_EQ(::symlink(QFile::encodeName(File), QFile::encodeName(File)), 0); // a loop
     try {
         CustomProc->LoadUserSettings();
         FAIL() << "no error";
     } catch (const EFileError& e) {
         EXPECT_TRUE(e.Message().contains(File));
     }
+}
+
+// A settings file that is a pipe, a device, a huge file or a folder neither holds up the start
+// nor is written over at the close: one line names it, and the program goes on with defaults.
+TEST_F(UserSettingsTest, WhatIsNoSettingsFileGivesTheDefaultsAndIsLeftAsItIs)
+{
+    QStringList told;
+    TIniFile32::SetRefusalReport([&told](const QString& line) { told << line; });
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(const QByteArray&)> Make;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"a named pipe", [](const QByteArray& path) { ASSERT_EQ(::mkfifo(path, 0644), 0); }, "it is a named pipe"},
+        {"a link to /dev/zero", [](const QByteArray& path) { ASSERT_EQ(::symlink("/dev/zero", path), 0); },
+         "it is a device"},
+        {"a sparse 3 GB file",
+         [](const QByteArray& path) {
+             WriteFileAtBytes(path, "\r\n[USRInfo]\r\nSHWDDir=1\r\nOutDir=/elsewhere\r\n");
+             ASSERT_EQ(::truncate(path, qint64(3) << 30), 0);
+         },
+         "it is larger than 1 MiB"},
+        {"a folder", [](const QByteArray& path) { ASSERT_EQ(::mkdir(path, 0755), 0); }, "it is a folder"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A program folder of its own: each file is told once in a run.
+        Objects.reset();
+        Models.reset();
+        Program.reset();
+        SetUp();
+        const QByteArray path = QFile::encodeName(File);
+        c.Make(path);
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::lstat(path, &before), 0);
+        told.clear();
+        CustomProc->LoadUserSettings();
+        EXPECT_EQ(Models->edtOutputFolder.Text(), Program->Home() + "Quorvid Convert Folder");
+        EXPECT_FALSE(Models->chkShowOutputDirectory.Checked());
+        EXPECT_EQ(CustomProc->ReadInitialFolder(), Program->Home());
+        CustomProc->SaveInitialFolder("/media/clips/a.mp4");
+        Models->chkShutdown.SetChecked(true);
+        CustomProc->SaveUserSettings();
+        EXPECT_EQ(told, QStringList("settings file \"" + File + "\" not read: " + c.Why +
+                                    "; using the defaults and leaving it as it is"));
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::lstat(path, &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        if (S_ISDIR(before.st_mode))
+            ::rmdir(path);
+    }
+    TIniFile32::SetRefusalReport({});
 }
 
 TEST_F(UserSettingsTest, ASharedProgramFolderKeepsTheSettingsInTheUsersOwnFolder)

@@ -1,0 +1,152 @@
+// quorvid-batch against settings files that are damaged or are no settings files at all.
+#include "TempProgramFolder.h"
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QProcess>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TBatchResult
+{
+    int ExitCode = -1; // -1: killed after the time allowed
+    QString Out;
+    QString Err;
+};
+
+class BatchSettingsFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetDoubles();
+        Program.CopyProgramFiles({"quorvid-batch", "favc", "ravc"});
+        Out = Program.MakeFolder("out");
+    }
+
+    TBatchResult Run(const QStringList& args) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(Program.Home());
+        process.start(Program.Path() + "quorvid-batch", args);
+        TBatchResult result;
+        // Each run reads settings and builds lines only: seconds at most, unless it hangs.
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.Out = QString::fromUtf8(process.readAllStandardOutput());
+        result.Err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QString Clip() const { return TestMediaFolder() + "clip.mp4"; }
+
+    TTempProgramFolder Program;
+    QString Out;
+};
+
+} // namespace
+
+// An empty-named section with a line "=value" is never read as the choices of a conversion,
+// neither in place of a quality nor against the options given.
+TEST_F(BatchSettingsFiles, AnEmptyNamedSectionNeverReplacesTheOptions)
+{
+    const QString profiles = Program.ConfigPath() + "UserProfileInfo.ini";
+    const QStringList normal = {"--dry-run", "-o", Out.chopped(1), Clip()};
+    const QStringList given = {"--dry-run", "--size", "640x480",      "--video-bitrate",
+                               "1024",      "-o",     Out.chopped(1), Clip()};
+    WriteFileBytes(profiles, "\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n");
+    const TBatchResult plainNormal = Run(normal);
+    const TBatchResult plainGiven = Run(given);
+    ASSERT_EQ(plainNormal.ExitCode, 0) << plainNormal.Err.toStdString();
+    ASSERT_EQ(plainGiven.ExitCode, 0) << plainGiven.Err.toStdString();
+    EXPECT_TRUE(plainGiven.Out.contains(" -b 1024 -s 640x480 ")) << plainGiven.Out.toStdString();
+
+    const QByteArray damaged[] = {
+        "\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n\r\n[]\r\n=1|1|1|1|1|1\r\n",
+        "\r\n[]\r\n=1|1|1|1|1|1\r\n\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n",
+        "\r\n[]\r\n  =1|1|1|1|1|1\r\n",
+    };
+    for (const QByteArray& bytes : damaged) {
+        SCOPED_TRACE(bytes.toStdString());
+        WriteFileBytes(profiles, bytes);
+        const TBatchResult withNormal = Run(normal);
+        EXPECT_EQ(withNormal.ExitCode, 0) << withNormal.Err.toStdString();
+        EXPECT_EQ(withNormal.Out, plainNormal.Out);
+        const TBatchResult withGiven = Run(given);
+        EXPECT_EQ(withGiven.ExitCode, 0) << withGiven.Err.toStdString();
+        EXPECT_EQ(withGiven.Out, plainGiven.Out);
+    }
+}
+
+// A settings file that is a pipe, a device, a huge file or a folder neither holds quorvid-batch
+// up nor is written over: one line names the file, and the run goes on with the defaults.
+TEST_F(BatchSettingsFiles, WhatIsNoSettingsFileIsRefusedAndTheRunGoesOn)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(const QByteArray&)> Make;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"a named pipe", [](const QByteArray& path) { ASSERT_EQ(::mkfifo(path, 0644), 0); }, "it is a named pipe"},
+        {"a link to /dev/zero", [](const QByteArray& path) { ASSERT_EQ(::symlink("/dev/zero", path), 0); },
+         "it is a device"},
+        {"a sparse 3 GB file",
+         [](const QByteArray& path) {
+             WriteFileAtBytes(path, "\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n");
+             ASSERT_EQ(::truncate(path, qint64(3) << 30), 0);
+         },
+         "it is larger than 1 MiB"},
+        {"a folder", [](const QByteArray& path) { ASSERT_EQ(::mkdir(path, 0755), 0); }, "it is a folder"},
+    };
+    const TBatchResult expected = Run({"--dry-run", "-o", Out.chopped(1), Clip()});
+    ASSERT_EQ(expected.ExitCode, 0) << expected.Err.toStdString();
+    for (const char* fileName : {"UserProfileInfo.ini", "UserSettings.ini"}) {
+        const QString file = Program.ConfigPath() + fileName;
+        const QByteArray path = QFile::encodeName(file);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(fileName) + ": " + c.Name);
+            c.Make(path);
+            struct stat before
+            {
+            };
+            ASSERT_EQ(::lstat(path, &before), 0);
+            const TBatchResult listed = Run({"--list-profiles"});
+            const TBatchResult dry = Run({"--dry-run", "-o", Out.chopped(1), Clip()});
+            ASSERT_NE(listed.ExitCode, -1) << "hangs";
+            ASSERT_NE(dry.ExitCode, -1) << "hangs";
+            EXPECT_EQ(listed.ExitCode, 0) << listed.Err.toStdString();
+            EXPECT_EQ(listed.Out, "");
+            EXPECT_EQ(dry.ExitCode, 0) << dry.Err.toStdString();
+            EXPECT_EQ(dry.Out, expected.Out);
+            // Told in one line wherever the file is read; quorvid-batch reads only the profiles.
+            const QString told = "quorvid-batch: settings file \"" + file + "\" not read: " + c.Why +
+                                 "; using the defaults and leaving it as it is\n";
+            if (QByteArray(fileName) == "UserProfileInfo.ini") {
+                EXPECT_EQ(listed.Err, told);
+            }
+            EXPECT_FALSE(dry.Err.contains("bad_alloc")) << dry.Err.toStdString();
+            struct stat after
+            {
+            };
+            ASSERT_EQ(::lstat(path, &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_size, before.st_size);
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            if (S_ISDIR(before.st_mode))
+                ::rmdir(path);
+            else
+                ::unlink(path);
+        }
+    }
+}
