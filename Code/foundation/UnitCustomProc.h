@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class TControlModels;
 class TChoiceList;
@@ -37,7 +38,8 @@ public:
     void ApplyProfile();
     QString ReadSelectedCustomProfile();
     void ApplySelectedCustomProfile();
-    void AddCustomProfile();
+    // The name the profile was stored under; none when the prompt was cancelled.
+    std::optional<QString> AddCustomProfile();
     void SaveCustomProfile();
     void DeleteCustomProfile();
 

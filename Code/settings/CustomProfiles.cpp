@@ -68,7 +68,7 @@ QString TCommonLib::ReadProfileValue(const QString& fileName, const QString& pro
     return ini.ReadString(profileName, profileName, QString());
 }
 
-void TCustomProc::AddCustomProfile()
+std::optional<QString> TCustomProc::AddCustomProfile()
 {
     int count = 0;
     {
@@ -81,8 +81,9 @@ void TCustomProc::AddCustomProfile()
     const std::optional<QString> name = Dialogs().InputText(ApplicationTitle(), QStringLiteral("Plese input a name"),
                                                             QStringLiteral("UserProfileInfo") + QString::number(count));
     if (!name)
-        return;
+        return std::nullopt;
     WriteProfile(*name, FModels);
+    return name;
 }
 
 void TCustomProc::SaveCustomProfile()

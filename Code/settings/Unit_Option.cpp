@@ -132,27 +132,37 @@ void TfrmOption::cbbCustomProfileChange()
     CustomProc->ApplySelectedCustomProfile();
 }
 
+// The box shows a stored profile's name only while the lists hold that profile's values: after
+// a write it shows the profile just written, after a Delete nothing.
 void TfrmOption::btnAddClick()
 {
-    CustomProc->AddCustomProfile();
+    TChoiceList& box = FModels.cbbCustomProfile;
+    const QString shown = box.Text();
+    const bool picked = box.SelectedIndex() >= 0;
+    const std::optional<QString> written = CustomProc->AddCustomProfile();
     RefillProfileNames();
-    SelectLastProfile();
+    if (written)
+        ShowProfile(*written);
+    else if (picked) // a cancelled prompt leaves the box as it was
+        ShowProfile(shown);
+    else
+        box.SetText(shown);
 }
 
 void TfrmOption::btnSaveClick()
 {
+    const QString name = FModels.cbbCustomProfile.Text();
     CustomProc->SaveCustomProfile();
     RefillProfileNames();
-    SelectLastProfile();
+    ShowProfile(name);
 }
 
 void TfrmOption::btnDelClick()
 {
     CustomProc->DeleteCustomProfile();
     RefillProfileNames();
-    SelectLastProfile();
-    if (FModels.cbbCustomProfile.Count() == 0)
-        FModels.cbbCustomProfile.SetText(QString());
+    FModels.cbbCustomProfile.Select(-1);
+    FModels.cbbCustomProfile.SetText(QString());
 }
 
 void TfrmOption::btnApplyClick()
@@ -180,9 +190,16 @@ void TfrmOption::RefillProfileNames()
     profiles.AddItems(CommonLib->ReadProfileNames(cstProfileFileName));
 }
 
-void TfrmOption::SelectLastProfile()
+void TfrmOption::ShowProfile(const QString& name)
 {
-    FModels.cbbCustomProfile.Select(FModels.cbbCustomProfile.Count() - 1);
+    TChoiceList& box = FModels.cbbCustomProfile;
+    // The entry of exactly that name; a name that differs from a stored one only in letter case
+    // was written into that profile's section without becoming it, so it stays typed text.
+    const int at = static_cast<int>(box.Items().indexOf(name));
+    if (at >= 0)
+        box.Select(at);
+    else
+        box.SetText(name);
 }
 
 QList<int> TfrmOption::TakeSnapshot() const

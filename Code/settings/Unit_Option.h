@@ -57,7 +57,8 @@ protected:
 
 private:
     void RefillProfileNames();
-    void SelectLastProfile();
+    // Selects the entry of that name, or shows the name as typed text when there is none.
+    void ShowProfile(const QString& name);
     QList<int> TakeSnapshot() const;
 
     TControlModels& FModels;

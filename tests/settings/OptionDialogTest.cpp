@@ -447,3 +447,54 @@ TEST_F(OptionDialogByHand, APickFromTheDropDownAppliesTheProfile)
     ASSERT_TRUE(PickFromDropDown(Dialog->cbbCustomProfile, "car"));
     EXPECT_EQ(Dialog->cbbVideoSize->currentText(), "128x96");
 }
+
+// A second Save never lands on another profile: after Save and Add the box shows the profile
+// just written (whose values the lists hold), after Delete it is empty. The other profile stays
+// byte for byte as it was.
+TEST_F(OptionDialogByHand, SavingTwiceNeverOverwritesAnotherProfile)
+{
+    const QByteArray other = "[Other]\r\nOther=0|0|0|0|0|0\r\n";
+    Open("\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n\r\n" + other);
+    const auto otherIntact = [&] { return ReadFileBytes(ProfileFile()).endsWith("\r\n" + other); };
+    ASSERT_TRUE(ShowActive(Dialog.get()));
+    ASSERT_TRUE(PickFromDropDown(Dialog->cbbVideoSize, "640x480"));
+    const QStringList chosen = SixSelected();
+    const QString value = SixIndices();
+
+    ClickWithMouse(Dialog->cbbCustomProfile->lineEdit());
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    TypeText("Phone");
+    ClickWithMouse(Dialog->btnSave);
+    EXPECT_EQ(StoredValue("Phone"), value);
+    EXPECT_EQ(Dialog->cbbCustomProfile->currentText(), "Phone");
+    EXPECT_EQ(Models->cbbCustomProfile.SelectedText(), "Phone");
+    EXPECT_EQ(SixSelected(), chosen);
+    ClickWithMouse(Dialog->btnSave);
+    EXPECT_EQ(StoredValue("Phone"), value);
+    EXPECT_TRUE(otherIntact()) << ReadFileBytes(ProfileFile()).toStdString();
+
+    // Add under a stored name, then Save: the same profile again.
+    ASSERT_TRUE(PickFromDropDown(Dialog->cbbFramerate, "11"));
+    const QString added = SixIndices();
+    FakeDialogs().InputAnswers = {QString("Phone")};
+    ClickWithMouse(Dialog->btnAdd);
+    EXPECT_EQ(Models->cbbCustomProfile.SelectedText(), "Phone");
+    ClickWithMouse(Dialog->btnSave);
+    EXPECT_EQ(StoredValue("Phone"), added);
+    EXPECT_TRUE(otherIntact()) << ReadFileBytes(ProfileFile()).toStdString();
+
+    // A cancelled Add leaves the box as it was.
+    FakeDialogs().InputAnswers = {std::nullopt};
+    ClickWithMouse(Dialog->btnAdd);
+    EXPECT_EQ(Models->cbbCustomProfile.SelectedText(), "Phone");
+
+    // After Delete the box is empty: Save then stores nothing at all.
+    ClickWithMouse(Dialog->btnDel);
+    EXPECT_EQ(Dialog->cbbCustomProfile->currentText(), "");
+    EXPECT_EQ(Models->cbbCustomProfile.SelectedIndex(), -1);
+    EXPECT_EQ(Entries(Dialog->cbbCustomProfile), QStringList({"Other"}));
+    const QByteArray afterDelete = ReadFileBytes(ProfileFile());
+    ClickWithMouse(Dialog->btnSave);
+    EXPECT_EQ(ReadFileBytes(ProfileFile()), afterDelete);
+    EXPECT_TRUE(otherIntact()) << ReadFileBytes(ProfileFile()).toStdString();
+}
