@@ -21,6 +21,7 @@
 #include "PreviewPlayer.h"
 #include "ProcessEvents.h"
 #include "ProductInfo.h"
+#include "ProgramFont.h"
 #include "QuorvidApplication.h"
 #include "RangeBar.h"
 #include "RangeBarPanel.h"
@@ -90,7 +91,7 @@ TFrmMainForm::TFrmMainForm(TControlModels& models, TMpvOutput previewOutput)
 {
     setObjectName(QStringLiteral("FrmMainForm"));
     setWindowTitle(QStringLiteral("Quorvid"));
-    setFont(ArialPixels(11));
+    setFont(ProgramFont());
     FFilterGraph = new TMpvGraph(previewOutput, this);
     FPlayer = new TPreviewPlayer(*FFilterGraph, FModels.dxTreeSourceFileInfo, this);
     FRangeBar = new TRangeBar(*FPlayer, FModels.dxTreeSourceFileInfo, this);

@@ -2,6 +2,7 @@
 
 #include "PathBytes.h"
 #include "Platform.h"
+#include "ProgramFont.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -69,6 +70,8 @@ TFileChooser::TFileChooser(TChooserMode mode, const QString& title, const QStrin
 {
     const bool forFolder = mode == TChooserMode::Folder;
     setObjectName(QStringLiteral("fileChooser"));
+    // A window of its own, so it would take the desktop's font: it takes the program's instead.
+    setFont(ProgramFont());
     setWindowTitle(title.isEmpty() ? tr("Open") : title);
     setSizeGripEnabled(true);
 

@@ -128,8 +128,11 @@ TEST_F(MainWindowByHand, TheFolderShortcutOpensTheDialogOnceAndTakesTheAnswer)
     QDir().mkpath(chosen);
 
     QString startedIn;
+    QFont dialogFont, nameFont;
     auto answerer = std::make_unique<TDialogAnswerer>(DialogsOf<TFileChooser>(), [&](QWidget* w) {
         startedIn = static_cast<TFileChooser*>(w)->Folder();
+        dialogFont = w->font();
+        nameFont = static_cast<TFileChooser*>(w)->fileNameEdit->font();
         TypeText(QDir(chosen).dirName());
         PressKey(Qt::Key_Return);
     });
@@ -142,6 +145,9 @@ TEST_F(MainWindowByHand, TheFolderShortcutOpensTheDialogOnceAndTakesTheAnswer)
     SetDialogs(previous);
 
     EXPECT_EQ(shown, 1);
+    // The dialog reads as part of the program: the main window's font, not the desktop's.
+    EXPECT_EQ(dialogFont, form.font());
+    EXPECT_EQ(nameFont, form.font());
     EXPECT_EQ(QDir(startedIn).canonicalPath(), QDir(home).canonicalPath());
     EXPECT_EQ(QDir(form.edtOutputFolder->text()).canonicalPath(), QDir(chosen).canonicalPath());
     EXPECT_EQ(form.edtOutputFolder->cursorPosition(), 0);

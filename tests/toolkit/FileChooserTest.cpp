@@ -383,3 +383,44 @@ TEST_F(OpenDialogByHand, NamesSortWithoutRegardToCaseEvenWithoutALocale)
     const QString e = Shown("caf\xe9.mp4");
     EXPECT_EQ(names, QStringList({Shown("dossier\xe9"), "sub", e, e, "CLIP.AVI", "plain.mp4"}));
 }
+
+// Both dialogs use the program's own font, whatever the desktop's font is: every control and
+// the list's rows come out in the same face and size as the program's other windows.
+TEST_F(OpenDialogByHand, BothDialogsUseTheProgramsFontNotTheDesktops)
+{
+    struct TDesktopFont
+    {
+        QFont Saved = QApplication::font();
+        TDesktopFont() { QApplication::setFont(QFont("DejaVu Serif", 16)); }
+        ~TDesktopFont() { QApplication::setFont(Saved); }
+    } desktop;
+    for (const bool forFolder : {false, true}) {
+        SCOPED_TRACE(forFolder ? "folder dialog" : "Open dialog");
+        QList<QWidget*> controls;
+        QList<QFont> fonts;
+        TDialogAnswerer answerer(DialogsOf<TFileChooser>(), [&](QWidget* w) {
+            auto& dialog = *static_cast<TFileChooser*>(w);
+            controls = {&dialog,
+                        dialog.fileList,
+                        dialog.fileList->header(),
+                        dialog.fileNameEdit,
+                        dialog.lookInCombo,
+                        dialog.sidebar,
+                        dialog.buttonBox->button(QDialogButtonBox::Cancel)};
+            for (QWidget* control : controls)
+                fonts << control->font();
+            PressKey(Qt::Key_Escape);
+        });
+        if (forFolder)
+            Dialogs.BrowseFolder("Folder");
+        else
+            Dialogs.OpenFiles(Folder.Home(), SourceFileFilter());
+        ASSERT_EQ(answerer.Shown, 1);
+        ASSERT_EQ(fonts.size(), controls.size());
+        for (const QFont& font : fonts) {
+            EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
+            EXPECT_EQ(QFontInfo(font).pixelSize(), 11);
+        }
+    }
+}
+
