@@ -48,7 +48,7 @@ TFolderContents ReadFolder(const QString& folder)
             entry.IsFolder = S_ISDIR(st.st_mode);
             entry.OwnerCanWrite = (st.st_mode & S_IWUSR) != 0;
             entry.Size = entry.IsFolder ? 0 : qint64(st.st_size);
-            entry.Modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+            entry.ModifiedSecs = qint64(st.st_mtim.tv_sec);
         }
         listing.Entries.push_back(std::move(entry));
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -14,8 +13,8 @@ struct TFolderItem
     bool LeadsNowhere = false; // a link to nothing that exists: the name opens nothing
     bool IsFolder = false;
     bool OwnerCanWrite = false;
-    qint64 Size = 0; // 0 for folders
-    QDateTime Modified;
+    qint64 Size = 0;         // 0 for folders
+    qint64 ModifiedSecs = 0; // since the epoch; made into a date only where one is shown
 };
 
 struct TFolderContents

@@ -25,11 +25,12 @@
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
-#include <numeric>
 
 namespace {
 
 constexpr int cstPathRole = Qt::UserRole + 1;
+// Above this many files the name field no longer lists the selected names.
+constexpr qsizetype cstMostNamesInField = 100;
 
 QString Quoted(const QString& name)
 {
@@ -237,6 +238,7 @@ bool TFileChooser::Enter(const QString& folder, bool quiet)
     if (FNamesFromSelection == fileNameEdit->text())
         fileNameEdit->clear();
     FNamesFromSelection.clear();
+    fileNameEdit->setPlaceholderText(QString());
     fileList->scrollToTop();
     // Sizes, kinds and dates shown whole; the name takes the rest of the width.
     for (int column : {TFolderListModel::colSize, TFolderListModel::colType, TFolderListModel::colModified})
@@ -286,11 +288,22 @@ void TFileChooser::Reload()
         Enter(FolderToOpen(FModel.Folder(), WithoutTrailingSlashes(Platform().HomeFolder())), true);
         return;
     }
-    QItemSelection selection;
+    // Rows found by name, joined into runs: one range for a whole list selected, however long.
+    QList<int> rows;
     for (const QString& name : selected) {
         const int row = FModel.RowOf(name);
         if (row >= 0)
-            selection.select(FModel.index(row, 0), FModel.index(row, TFolderListModel::colCount - 1));
+            rows << row;
+    }
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype last = first;
+        while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
+            ++last;
+        selection.append(QItemSelectionRange(FModel.index(rows.at(first), 0),
+                                             FModel.index(rows.at(last), TFolderListModel::colCount - 1)));
+        first = last + 1;
     }
     const int currentRow = FModel.RowOf(current);
     if (currentRow >= 0)
@@ -357,31 +370,43 @@ void TFileChooser::PlaceChosen(QListWidgetItem* item)
 
 QList<int> TFileChooser::SelectedRows() const
 {
+    // Read from the ranges: whole rows are selected, and a list selected whole is one range.
     QList<int> rows;
-    for (const QModelIndex& index : fileList->selectionModel()->selectedRows())
-        rows << index.row();
+    for (const QItemSelectionRange& range : fileList->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
 void TFileChooser::SelectionChanged()
 {
     const QList<int> rows = SelectedRows();
-    QStringList files;
+    QList<int> fileRows;
     for (int row : rows)
         if (!FModel.IsFolderAt(row))
-            files << ShownName(FModel.NameAt(row));
+            fileRows << row;
     QString text;
-    if (files.size() == 1)
-        text = files.first();
-    else if (files.size() > 1)
-        text = std::accumulate(
-            files.begin() + 1, files.end(), Quoted(files.first()),
-            [](const QString& all, const QString& name) { return all + QLatin1Char(' ') + Quoted(name); });
-    else if (rows.size() == 1)
+    QString count;
+    if (fileRows.size() > cstMostNamesInField) {
+        // Thousands of quoted names are no field to read or edit: as GTK's chooser leaves its
+        // name entry empty for a big selection, the field says how many are chosen and Open
+        // takes the selected rows.
+        count = tr("%n files selected", nullptr, int(fileRows.size()));
+    } else if (fileRows.size() == 1) {
+        text = ShownName(FModel.NameAt(fileRows.first()));
+    } else if (fileRows.size() > 1) {
+        QStringList quoted;
+        for (int row : fileRows)
+            quoted << Quoted(ShownName(FModel.NameAt(row)));
+        text = quoted.join(QLatin1Char(' '));
+    } else if (rows.size() == 1) {
         text = ShownName(FModel.NameAt(rows.first()));
+    }
+    fileNameEdit->setPlaceholderText(count);
     // Whatever the person typed stays until the selection says something else.
-    if (!text.isEmpty() || fileNameEdit->text() == FNamesFromSelection) {
+    if (!text.isEmpty() || !count.isEmpty() || fileNameEdit->text() == FNamesFromSelection) {
         FNamesFromSelection = text;
         fileNameEdit->setText(text);
     }
@@ -399,7 +424,8 @@ void TFileChooser::UpdateOpenButton()
 {
     // With nothing selected a folder dialog chooses the folder it shows.
     buttonBox->button(QDialogButtonBox::Open)
-        ->setEnabled(FMode == TChooserMode::Folder || !fileNameEdit->text().isEmpty() || !SelectedRows().isEmpty());
+        ->setEnabled(FMode == TChooserMode::Folder || !fileNameEdit->text().isEmpty() ||
+                     fileList->selectionModel()->hasSelection());
 }
 
 void TFileChooser::accept()

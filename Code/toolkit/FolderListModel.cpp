@@ -1,9 +1,12 @@
 #include "FolderListModel.h"
 
+#include <QDateTime>
 #include <QFileIconProvider>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 TFolderListModel::TFolderListModel(QObject* parent) : QAbstractTableModel(parent)
 {
@@ -66,10 +69,15 @@ bool TFolderListModel::IsFolderAt(int row) const
 
 int TFolderListModel::RowOf(const QString& name) const
 {
+    return FRowOfName.value(name, -1);
+}
+
+void TFolderListModel::IndexRows()
+{
+    FRowOfName.clear();
+    FRowOfName.reserve(qsizetype(FShown.size()));
     for (size_t i = 0; i < FShown.size(); ++i)
-        if (FShown[i].Entry.Name == name)
-            return int(i);
-    return -1;
+        FRowOfName.insert(FShown[i].Entry.Name, int(i));
 }
 
 int TFolderListModel::rowCount(const QModelIndex& parent) const
@@ -98,7 +106,7 @@ QVariant TFolderListModel::data(const QModelIndex& index, int role) const
         case colType:
             return row.Type;
         case colModified:
-            return QLocale().toString(entry.Modified, QLocale::ShortFormat);
+            return QLocale().toString(QDateTime::fromSecsSinceEpoch(entry.ModifiedSecs), QLocale::ShortFormat);
         }
         break;
     case Qt::ToolTipRole:
@@ -145,7 +153,7 @@ void TFolderListModel::sort(int column, Qt::SortOrder order)
     QStringList names;
     for (const QModelIndex& index : before)
         names << NameAt(index.row());
-    std::stable_sort(FShown.begin(), FShown.end(), [this](const TRow& a, const TRow& b) { return Before(a, b); });
+    SortRows();
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i)
         after << index(RowOf(names.at(i)), before.at(i).column());
@@ -156,18 +164,45 @@ void TFolderListModel::sort(int column, Qt::SortOrder order)
 void TFolderListModel::Rebuild()
 {
     beginResetModel();
-    FShown.clear();
+    // What a row needs for showing and sorting is worked out once per name: a reload of a big
+    // folder takes it over from the rows shown before.
+    std::vector<TRow> before;
+    before.swap(FShown);
+    const QHash<QString, int> rowBefore = std::exchange(FRowOfName, {});
+    FShown.reserve(FAll.size());
     for (const TFolderItem& entry : FAll) {
         if (!FShowHidden && entry.Name.startsWith(QLatin1Char('.')))
             continue;
         if (!entry.IsFolder && (FFoldersOnly || !NameMatchesAny(entry.Name, FPatterns)))
             continue;
+        const int old = rowBefore.value(entry.Name, -1);
+        if (old >= 0 && before[size_t(old)].Entry.IsFolder == entry.IsFolder) {
+            TRow& row = before[size_t(old)];
+            row.Entry = entry;
+            FShown.push_back(std::move(row));
+            continue;
+        }
         const QString shown = ShownName(entry.Name);
         // Folded first: without a locale (LANG=C) the collator would put every capital first.
         FShown.push_back({entry, shown, TypeText(entry), FCollator.sortKey(shown.toCaseFolded())});
     }
-    std::stable_sort(FShown.begin(), FShown.end(), [this](const TRow& a, const TRow& b) { return Before(a, b); });
+    SortRows();
     endResetModel();
+}
+
+void TFolderListModel::SortRows()
+{
+    // Sorted as positions, then moved once: the rows themselves are too big to shuffle about.
+    std::vector<int> order(FShown.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return Before(FShown[size_t(a)], FShown[size_t(b)]); });
+    std::vector<TRow> sorted;
+    sorted.reserve(FShown.size());
+    for (int at : order)
+        sorted.push_back(std::move(FShown[size_t(at)]));
+    FShown.swap(sorted);
+    IndexRows();
 }
 
 bool TFolderListModel::Before(const TRow& rowA, const TRow& rowB) const
@@ -186,7 +221,7 @@ bool TFolderListModel::Before(const TRow& rowA, const TRow& rowB) const
         c = FCollator.compare(rowA.Type, rowB.Type);
         break;
     case colModified:
-        c = a.Modified < b.Modified ? -1 : a.Modified > b.Modified ? 1 : 0;
+        c = a.ModifiedSecs < b.ModifiedSecs ? -1 : a.ModifiedSecs > b.ModifiedSecs ? 1 : 0;
         break;
     default:
         break;

@@ -57,12 +57,17 @@ private:
     };
 
     void Rebuild();
+    // Sorts the shown rows by the chosen column and indexes them by name.
+    void SortRows();
+    void IndexRows();
     bool Before(const TRow& a, const TRow& b) const;
     QString TypeText(const TFolderItem& entry);
 
     QString FFolder;
     std::vector<TFolderItem> FAll;
     std::vector<TRow> FShown;
+    // Row of each shown name: a reload keeps a selection of every row in linear time.
+    QHash<QString, int> FRowOfName;
     QStringList FPatterns;
     bool FShowHidden = false;
     bool FFoldersOnly = false;

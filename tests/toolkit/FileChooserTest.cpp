@@ -424,3 +424,40 @@ TEST_F(OpenDialogByHand, BothDialogsUseTheProgramsFontNotTheDesktops)
     }
 }
 
+// Ctrl+A in a folder of many clips: the name field says how many are chosen instead of
+// holding every name (a field of thousands of names was cut off at its length limit, and Open
+// then looked for a name cut in half). F5 keeps them all selected, and Open takes them all.
+TEST_F(OpenDialogByHand, SelectingAManyClipsFolderWholeKeepsTheFieldShortAndOpensThemAll)
+{
+    const QByteArray many = Home + "many/";
+    ASSERT_EQ(::mkdir(many, 0755), 0);
+    const int count = 1500;
+    for (int i = 0; i < count; ++i)
+        WriteFileAtBytes(
+            many + "a rather long camera clip name " + QByteArray::number(i) + (i % 2 ? ".mp4" : "\xe9.avi"), "x");
+    ASSERT_EQ(::mkdir(many + "sub", 0755), 0);
+    QString field, placeholder, afterReload;
+    int selectedAfterReload = 0;
+    const QStringList chosen = Open(PathFromBytes(many), [&](TFileChooser& dialog) {
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(FocusedControl(), dialog.fileList);
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        field = dialog.fileNameEdit->text();
+        placeholder = dialog.fileNameEdit->placeholderText();
+        PressKey(Qt::Key_F5);
+        selectedAfterReload = int(dialog.fileList->selectionModel()->selectedRows().size());
+        afterReload = dialog.fileNameEdit->placeholderText();
+        PressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(field, "");
+    EXPECT_EQ(placeholder, "1500 files selected");
+    EXPECT_EQ(selectedAfterReload, count + 1) << "the folder stays selected too";
+    EXPECT_EQ(afterReload, "1500 files selected");
+    ASSERT_EQ(chosen.size(), count);
+    QStringList sorted = AsBytes(chosen);
+    sorted.sort();
+    EXPECT_EQ(
+        sorted.first(),
+        QString::fromLatin1(QByteArray(many + "a rather long camera clip name 0\xe9.avi").toPercentEncoding("/ ")));
+    TTreeRemover remover(many);
+}
