@@ -74,8 +74,11 @@ void TRateControl::FrameDone(bool key, double quantiser, int64_t bits)
         // until a predicted frame is seen, guess it a quarter of the key frame
         FInterComplexity = complexity / 4;
     }
-    FWeightedComplexity = FWeightedComplexity * FMemory + complexity;
-    FWeightedFrames = FWeightedFrames * FMemory + 1;
+    if (!key) {
+        // a key frame's bits are paid back through the overspend, not taken as the pictures' level
+        FWeightedComplexity = FWeightedComplexity * FMemory + complexity;
+        FWeightedFrames = FWeightedFrames * FMemory + 1;
+    }
     FLastQuantiser = quantiser;
     if (quantiser >= cstCoarsest - 1e-9) {
         ++FCoarsestFrames;

@@ -248,6 +248,11 @@ void TSourceReader::DecodeOne(EMediaKind kind, const AVPacket* packet, const TFr
             return;
         }
         if (Usable(kind, FDecoded.get())) {
+            if (kind == EMediaKind::Video) {
+                // a container may say what shape the pixels are when the stream itself does not
+                FDecoded->sample_aspect_ratio =
+                    av_guess_sample_aspect_ratio(FIn.get(), FIn->streams[FVideoIndex], FDecoded.get());
+            }
             ++(kind == EMediaKind::Video ? FVideoFramesDecoded : FAudioFramesDecoded);
             sink(FDecoded.get());
         }

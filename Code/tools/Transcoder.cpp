@@ -10,7 +10,9 @@
 #include "VideoRetimer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -125,6 +127,7 @@ private:
                 Fail("nothing to convert: no video frame at or after the start");
             }
             FVideo->Finish();
+            NoteUnreachableRate();
         }
         if (FReader->HasAudio()) {
             FShaper->Finish();
@@ -137,6 +140,20 @@ private:
         }
         FOutput->Finish();
         ReportProgress(true);
+    }
+
+    // Said once, on its own line before the last progress line, so the progress stays readable.
+    void NoteUnreachableRate() const
+    {
+        if (!FVideo->AskedRateBelowReach()) {
+            return;
+        }
+        std::array<char, 256> text{};
+        std::snprintf(text.data(), text.size(),
+                      "note: %d kbit/s is below what MPEG-4 reaches at %dx%d and this frame rate even at its "
+                      "coarsest quantiser; the video has %.0f kbit/s\n",
+                      FOptions.VideoKbps, FOptions.Width & ~1, FOptions.Height & ~1, FVideo->VideoKbps());
+        std::fputs(text.data(), stderr);
     }
 
     std::optional<double> OutputSeconds() const

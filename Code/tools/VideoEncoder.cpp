@@ -1,14 +1,18 @@
 #include "VideoEncoder.h"
 
+#include "Mpeg4Settings.h"
 #include "OutputFile.h"
+#include "PictureFit.h"
 #include "ToolFailure.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clock, TOutputFile& output,
                              std::string sourcePath)
     : FOutput(output), FSource(std::move(sourcePath)), FWidth(std::max(2, options.Width & ~1)),
-      FHeight(std::max(2, options.Height & ~1))
+      FHeight(std::max(2, options.Height & ~1)), FAspectNum(options.AspectNum), FAspectDen(options.AspectDen)
 {
     AVRational sampleAspect{};
     av_reduce(&sampleAspect.num, &sampleAspect.den, static_cast<int64_t>(options.AspectNum) * FHeight,
@@ -28,14 +32,32 @@ TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clo
     encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     encoder->time_base = clock.Tick;
     encoder->framerate = clock.Rate;
-    encoder->bit_rate = static_cast<int64_t>(options.VideoKbps) * 1000;
+    const int64_t bitRate = static_cast<int64_t>(options.VideoKbps) * 1000;
+    const double fps = av_q2d(clock.Rate);
+    const TMpeg4Settings settings = ChooseMpeg4Settings(FWidth, FHeight, fps, bitRate);
+    encoder->bit_rate = bitRate;
     encoder->sample_aspect_ratio = sampleAspect;
+    encoder->gop_size = settings.KeyInterval;
+    encoder->max_b_frames = 0;
+    // each frame's quantiser comes from our own rate control
+    encoder->flags |= AV_CODEC_FLAG_QSCALE;
+    encoder->global_quality = FF_QP2LAMBDA * 8;
+    // the header names the level the stream keeps to; a stream beyond them all names the highest
+    const TSimpleProfileLevel* level = settings.Level ? settings.Level : &SimpleProfileLevels().back();
+    encoder->profile = FF_PROFILE_MPEG4_SIMPLE;
+    encoder->level = level->Indication;
+    FKeyInterval = settings.KeyInterval;
     // at phone sizes the thread hand-over costs more than it brings
     encoder->thread_count = FWidth * FHeight <= 352 * 288 ? 1 : 0;
     if (FOutput.WantsGlobalHeader()) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    const int ret = avcodec_open2(encoder, codec, nullptr);
+    AVDictionary* tuning = nullptr;
+    for (const auto& [name, value] : settings.EncoderOptions) {
+        av_dict_set(&tuning, std::string(name).c_str(), std::string(value).c_str(), 0);
+    }
+    const int ret = avcodec_open2(encoder, codec, &tuning);
+    const TDictPtr unused(tuning);
     if (ret < 0) {
         Fail("cannot start the MPEG-4 encoder: " + ErrorText(ret));
     }
@@ -55,6 +77,10 @@ TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clo
         Fail("out of memory");
     }
     FPacket = NewPacket();
+
+    FFramesPerSecond = fps;
+    FRateControl = std::make_unique<TRateControl>(
+        TRateTarget{bitRate, fps, FWidth, FHeight, level->VbvBufferBits, level->MaxBitsPerSecond});
 }
 
 void TVideoEncoder::Hold(AVFrame* frame)
@@ -69,7 +95,12 @@ void TVideoEncoder::EncodeHeld(int64_t tick)
     if (!FScaledCurrent) {
         ScaleHeld();
     }
+    const bool key = FFramesOut % FKeyInterval == 0;
+    const double quantiser = FRateControl->NextQuantiser(key);
     FScaled->pts = tick;
+    FScaled->quality = static_cast<int>(std::lround(quantiser * FF_QP2LAMBDA));
+    FScaled->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    FQuantisers.push_back(quantiser);
     Send(FScaled.get());
     ++FFramesOut;
 }
@@ -79,27 +110,77 @@ void TVideoEncoder::Finish()
     Send(nullptr);
 }
 
+bool TVideoEncoder::AskedRateBelowReach() const
+{
+    return FRateControl->AskedBelowCoarsest();
+}
+
+double TVideoEncoder::VideoKbps() const
+{
+    const int64_t frames = FRateControl->FramesDone();
+    return frames > 0 ? static_cast<double>(FRateControl->BitsSpent()) / 1000 / (frames / FFramesPerSecond) : 0;
+}
+
 void TVideoEncoder::ScaleHeld()
 {
     AVFrame* source = FHeld.get();
+    const TPictureRect place = FitPicture(source->width, source->height, source->sample_aspect_ratio.num,
+                                          source->sample_aspect_ratio.den, FWidth, FHeight, FAspectNum, FAspectDen);
     FSws.reset(sws_getCachedContext(FSws.release(), source->width, source->height,
-                                    static_cast<AVPixelFormat>(source->format), FWidth, FHeight, AV_PIX_FMT_YUV420P,
-                                    SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                    static_cast<AVPixelFormat>(source->format), place.Width, place.Height,
+                                    AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!FSws) {
         Fail("cannot scale the video of " + FSource);
     }
+    // a frame the encoder still holds is copied first, bars and all
     if (av_frame_make_writable(FScaled.get()) < 0) {
         Fail("out of memory");
     }
-    sws_scale(FSws.get(), source->data, source->linesize, 0, source->height, FScaled->data, FScaled->linesize);
+    if (place != FPlace) {
+        PaintBlack();
+        FPlace = place;
+    }
+    AVFrame* out = FScaled.get();
+    uint8_t* planes[4] = {out->data[0] + place.Y * out->linesize[0] + place.X,
+                          out->data[1] + place.Y / 2 * out->linesize[1] + place.X / 2,
+                          out->data[2] + place.Y / 2 * out->linesize[2] + place.X / 2, nullptr};
+    sws_scale(FSws.get(), source->data, source->linesize, 0, source->height, planes, out->linesize);
     FScaledCurrent = true;
 }
 
+void TVideoEncoder::PaintBlack()
+{
+    AVFrame* out = FScaled.get();
+    for (int y = 0; y < FHeight; ++y) {
+        std::memset(out->data[0] + y * out->linesize[0], 16, static_cast<size_t>(FWidth));
+    }
+    for (int plane = 1; plane <= 2; ++plane) {
+        for (int y = 0; y < FHeight / 2; ++y) {
+            std::memset(out->data[plane] + y * out->linesize[plane], 128, static_cast<size_t>(FWidth / 2));
+        }
+    }
+}
+
+// Every packet the encoder has ready goes to the file, and its size to the rate control; without
+// B-frames the packets come out in the order their frames went in.
 void TVideoEncoder::Send(const AVFrame* frame)
 {
-    const int ret = avcodec_send_frame(FEncoder.get(), frame);
+    int ret = avcodec_send_frame(FEncoder.get(), frame);
     if (ret < 0) {
         Fail("video encoding failed: " + ErrorText(ret));
     }
-    FOutput.WriteFrom(FEncoder.get(), FStream, FPacket.get());
+    AVPacket* packet = FPacket.get();
+    while ((ret = avcodec_receive_packet(FEncoder.get(), packet)) == 0) {
+        const double quantiser = FQuantisers.empty() ? TRateControl::cstCoarsest : FQuantisers.front();
+        if (!FQuantisers.empty()) {
+            FQuantisers.pop_front();
+        }
+        FRateControl->FrameDone((packet->flags & AV_PKT_FLAG_KEY) != 0, quantiser, int64_t{packet->size} * 8);
+        av_packet_rescale_ts(packet, FEncoder->time_base, FStream->time_base);
+        packet->stream_index = FStream->index;
+        FOutput.Write(packet);
+    }
+    if (ret != AVERROR(EAGAIN) && ret != AVERROR_EOF) {
+        Fail("video encoding failed: " + ErrorText(ret));
+    }
 }

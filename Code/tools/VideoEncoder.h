@@ -1,16 +1,21 @@
 #pragma once
 
 #include "LibavHandles.h"
+#include "PictureFit.h"
+#include "RateControl.h"
 #include "ToolOptions.h"
 #include "VideoRetimer.h"
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 
 class TOutputFile;
 
-// The picture side of the output: the frame on screen now, scaled to the output size and
-// encoded as MPEG-4 Part 2 once per output tick it fills.
+// The picture side of the output: the frame on screen now, scaled into the output frame with
+// its own shape kept (black bars where the shapes differ) and encoded as MPEG-4 Part 2, Simple
+// Profile at the level the stream keeps to, once per output tick it fills.
 class TVideoEncoder
 {
 public:
@@ -23,15 +28,26 @@ public:
     // Writes what the encoder still holds.
     void Finish();
     int64_t FramesOut() const { return FFramesOut; }
+    // The asked rate is below what the coarsest quantiser reaches at this size and frame rate.
+    bool AskedRateBelowReach() const;
+    double VideoKbps() const;
 
 private:
     void ScaleHeld();
+    void PaintBlack();
     void Send(const AVFrame* frame);
 
     TOutputFile& FOutput;
     const std::string FSource;
     int FWidth = 0;
     int FHeight = 0;
+    int FAspectNum = 4;
+    int FAspectDen = 3;
+    int FKeyInterval = 1;
+    double FFramesPerSecond = 25;
+    std::unique_ptr<TRateControl> FRateControl;
+    std::deque<double> FQuantisers;    // of the frames sent and not yet back as packets
+    TPictureRect FPlace{-1, -1, 0, 0}; // where the picture was put; bars painted around it
     TCodecPtr FEncoder;
     AVStream* FStream = nullptr;
     TFramePtr FHeld;
