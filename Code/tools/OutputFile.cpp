@@ -43,7 +43,14 @@ void TOutputFile::Open()
         Fail("cannot write the output " + FPath + ": " + ErrorText(ret));
     }
     FCreated = true;
-    ret = avformat_write_header(FOut.get(), nullptr);
+    // the index goes before the media so that a phone can play the file while it arrives; the
+    // muxer moves it there at the end by reading the file back through its name
+    av_freep(&FOut->url);
+    FOut->url = av_strdup(("file:" + FPath).c_str());
+    AVDictionary* muxing = nullptr;
+    av_dict_set(&muxing, "movflags", "+faststart", 0);
+    ret = avformat_write_header(FOut.get(), &muxing);
+    const TDictPtr unused(muxing);
     if (ret < 0) {
         Fail("cannot write the output " + FPath + ": " + ErrorText(ret));
     }
