@@ -260,6 +260,12 @@ void TSourceReader::DecodeOne(EMediaKind kind, const AVPacket* packet, const TFr
     }
 }
 
+void TSourceReader::SkipUnreferencedVideo(bool skip)
+{
+    // a frame-threaded decoder takes this setting with each packet it is given
+    FVideoDec->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 int64_t TSourceReader::FramesDecoded(EMediaKind kind) const
 {
     return kind == EMediaKind::Video ? FVideoFramesDecoded : FAudioFramesDecoded;

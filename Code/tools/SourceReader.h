@@ -44,6 +44,8 @@ public:
     bool IsStream(const AVPacket* packet, EMediaKind kind) const;
     // Decodes a packet (nullptr drains the decoder) and passes every usable frame to sink.
     void Decode(EMediaKind kind, const AVPacket* packet, const TFrameSink& sink);
+    // The next video packet need not be decoded when no other frame refers to it.
+    void SkipUnreferencedVideo(bool skip);
     int64_t FramesDecoded(EMediaKind kind) const;
 
 private:

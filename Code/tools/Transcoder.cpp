@@ -82,6 +82,7 @@ private:
                 break;
             }
             if (FReader->IsStream(packet.get(), EMediaKind::Video) && !VideoDone()) {
+                FReader->SkipUnreferencedVideo(NeverOnScreen(packet.get()));
                 FReader->Decode(EMediaKind::Video, packet.get(), onVideo);
             } else if (FReader->IsStream(packet.get(), EMediaKind::Audio) && !AudioDone()) {
                 FReader->Decode(EMediaKind::Audio, packet.get(), onAudio);
@@ -94,6 +95,20 @@ private:
         if (!AudioDone()) {
             FReader->Decode(EMediaKind::Audio, nullptr, onAudio);
         }
+    }
+
+    // A frame that starts and ends between two output ticks is never on screen. With fewer output
+    // frames a second than the source has, such frames are many, and those that no other frame
+    // refers to need not be decoded at all. Only where the packet says how long its frame lasts;
+    // ravc's constant-rate grid keeps every frame.
+    bool NeverOnScreen(const AVPacket* packet) const
+    {
+        if (FConstantRate || packet->pts == AV_NOPTS_VALUE || packet->duration <= 0) {
+            return false;
+        }
+        const int64_t first = std::max<int64_t>(0, FRetimer->FrameTick(packet->pts));
+        const int64_t after = std::max<int64_t>(0, FRetimer->FrameTick(packet->pts + packet->duration));
+        return first == after;
     }
 
     void OnVideoFrame(AVFrame* frame)

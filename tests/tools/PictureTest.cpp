@@ -186,6 +186,46 @@ TEST(ToolPicture, SaysOnceWhenTheAskedRateIsBelowWhatTheCodecReaches)
     EXPECT_EQ(quiet.Stderr, "");
 }
 
+// The source frame (of a frame-numbered clip, every frame unique) that a picture shows.
+int MatchingSourceFrame(const std::vector<uint8_t>& picture, const std::vector<std::vector<uint8_t>>& source)
+{
+    int best = -1;
+    double bestDifference = 1e18;
+    for (size_t k = 0; k < source.size(); ++k) {
+        const double difference = MeanDifference(picture, source[k]);
+        if (difference < bestDifference) {
+            bestDifference = difference;
+            best = static_cast<int>(k);
+        }
+    }
+    return best;
+}
+
+// Frames that are never on screen and that no other frame refers to are not decoded: every output
+// frame must still show the source frame on screen at its tick.
+TEST(ToolPicture, ShowsTheFrameOnScreenAtEveryTickOfASourceWithBFrames)
+{
+    const std::string input = Media("frame-numbered-h264.mp4");
+    const auto source = GreyFrames(input, 160, 120, 150);
+    ASSERT_EQ(source.size(), 150u);
+    QTemporaryDir folder;
+    for (const char* fps : {"11", "15"}) {
+        SCOPED_TRACE(fps);
+        const int rate = std::stoi(fps);
+        const std::string output = folder.path().toStdString() + "/numbered.mp4";
+        TToolRun run =
+            RunTool("favc", {"-y",      "-i", input, "-vcodec", "mpeg4", "-acodec", "aac",      "-b", "512", "-s",
+                             "160x120", "-r", fps,   "-aspect", "4:3",   "-ss",     "00:00:01", "-t", "4",   output});
+        ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+        const auto converted = GreyFrames(output, 160, 120, 4 * rate);
+        ASSERT_EQ(converted.size(), static_cast<size_t>(4 * rate));
+        for (int k = 0; k < 4 * rate; ++k) {
+            // tick k is at 1 + k / rate seconds: the 25 fps source shows frame floor(25 + 25 k / rate)
+            EXPECT_EQ(MatchingSourceFrame(converted[static_cast<size_t>(k)], source), 25 + 25 * k / rate) << k;
+        }
+    }
+}
+
 TEST(ToolPicture, PutsTheIndexBeforeTheMediaInEveryOutputType)
 {
     struct TType
