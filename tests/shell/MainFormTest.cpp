@@ -1,6 +1,7 @@
 #include "AppObjects.h"
 #include "BitmapButton.h"
 #include "ControlModels.h"
+#include "Dialogs.h"
 #include "InitFileForm.h"
 #include "PathBytes.h"
 #include "ProductInfo.h"
@@ -131,6 +132,35 @@ TEST(MainFormE2ETest, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramSti
     started.Form().close();
     EXPECT_EQ(FakeDialogs().CountOf("error"), 1);
     EXPECT_EQ(FakePlatform().ExitCodes, std::vector<int>{0});
+}
+
+// A settings file that is a named pipe holds up neither the start nor the close: one warning
+// names it, the defaults show, and the pipe is still a pipe afterwards.
+TEST(MainFormE2ETest, ASettingsFileThatIsAPipeIsToldOnceAndLeftAsItIs)
+{
+    ResetDoubles();
+    QString file;
+    TStartedProgram started(cstProgramFiles, [&](TTempProgramFolder& folder) {
+        file = folder.ConfigPath() + "UserSettings.ini";
+        ASSERT_EQ(::mkfifo(QFile::encodeName(file), 0644), 0);
+    });
+    ASSERT_FALSE(started.Terminated);
+    QTest::qWait(200);
+    EXPECT_EQ(started.Form().edtOutputFolder->text(), started.Folder->Home() + "Quorvid Convert Folder");
+    ASSERT_EQ(FakeDialogs().CountOf("message"), 1);
+    EXPECT_EQ(FakeDialogs().Calls.back().Text, "Settings file \"" + file +
+                                                   "\" not read: it is a named pipe; using the defaults and "
+                                                   "leaving it as it is.");
+    EXPECT_EQ(FakeDialogs().Calls.back().Type, mkWarning);
+    started.Form().close();
+    EXPECT_EQ(FakePlatform().ExitCodes, std::vector<int>{0});
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(file), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
+    EXPECT_EQ(FakeDialogs().CountOf("message"), 1) << "told once";
+    EXPECT_EQ(FakeDialogs().CountOf("error"), 0);
 }
 
 // A missing companion: exactly one message naming it, and the window never becomes usable.

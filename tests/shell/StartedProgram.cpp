@@ -26,11 +26,13 @@ void TStartedProgramSuite::TearDownTestSuite()
     Started = nullptr;
 }
 
-TStartedProgram::TStartedProgram(const QStringList& files)
+TStartedProgram::TStartedProgram(const QStringList& files, const std::function<void(TTempProgramFolder&)>& prepare)
 {
     std::setlocale(LC_NUMERIC, "C");
     Folder = std::make_unique<TTempProgramFolder>();
     Folder->CopyProgramFiles(files);
+    if (prepare)
+        prepare(*Folder);
     FakePlatform().SetProcessScope(Folder->Path());
     FakePlatform().RealSleepCapMs = 300;
     Program = std::make_unique<TQuorvidProgram>(TMpvOutput{true, true});

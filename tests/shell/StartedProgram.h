@@ -4,6 +4,7 @@
 #include "TempProgramFolder.h"
 
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -13,7 +14,8 @@ class TFrmMainForm;
 // program folder; the encoder tools and companions named are copied from the built folder.
 struct TStartedProgram
 {
-    explicit TStartedProgram(const QStringList& files);
+    // Prepare, when given, runs on the program folder before the program starts.
+    explicit TStartedProgram(const QStringList& files, const std::function<void(TTempProgramFolder&)>& prepare = {});
     ~TStartedProgram();
 
     TFrmMainForm& Form() const;
