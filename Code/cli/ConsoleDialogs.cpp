@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-bool TConsoleDialogs::ShowMessage(const QString& text, int)
+bool TConsoleDialogs::ShowMessage(const QString&, int)
 {
-    FMessages << text;
+    // What the program would show in a box comes back to quorvid-batch as a value instead.
     return true;
 }
 
@@ -37,11 +37,4 @@ QStringList TConsoleDialogs::OpenFiles(const QString&, const QString&)
 QString TConsoleDialogs::BrowseFolder(const QString&)
 {
     return {};
-}
-
-QStringList TConsoleDialogs::TakeMessages()
-{
-    QStringList taken;
-    taken.swap(FMessages);
-    return taken;
 }

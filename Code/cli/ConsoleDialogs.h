@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-// The dialogs of a program without windows: messages go to standard error and are kept for
-// the caller; nothing is ever asked (questions take their safe answer).
+// The dialogs of a program without windows: prompts and errors go to standard error, plain
+// messages nowhere; nothing is ever asked (questions take their safe answer).
 class TConsoleDialogs : public TDialogs
 {
 public:
@@ -16,10 +16,4 @@ public:
     std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& initial) override;
     QStringList OpenFiles(const QString& initialFolder, const QString& filter) override;
     QString BrowseFolder(const QString& title) override;
-
-    // Messages shown since the last call, then forgotten.
-    QStringList TakeMessages();
-
-private:
-    QStringList FMessages;
 };

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     try {
         TControlModels models;
         TAppObjects objects(models);
-        TBatchRun run(options, models, dialogs, stdout);
+        TBatchRun run(options, models, stdout);
         return run.Run(GSignalPipe[0]);
     } catch (const EUsageError& e) {
         ReportError(QString::fromUtf8(e.what()));

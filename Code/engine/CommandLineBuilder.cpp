@@ -54,7 +54,18 @@ void WriteScript(const QString& scriptPath, const QString& sourcePath)
 
 } // namespace
 
+bool TCommonLib::UsesScript(const QString& sourcePath)
+{
+    const QString extension = ExtensionAsWritten(sourcePath);
+    return extension == QLatin1String(".rm") || extension == QLatin1String(".rmvb");
+}
+
 QString TCommonLib::GetStartTime(const QString& sourcePath)
+{
+    return StartTimeOf(sourcePath, true);
+}
+
+QString TCommonLib::StartTimeOf(const QString& sourcePath, bool applyCustomProfile)
 {
     const TSourceList& rows = FModels.dxTreeSourceFileInfo;
     QString startTime;
@@ -63,7 +74,8 @@ QString TCommonLib::GetStartTime(const QString& sourcePath)
         if (rows.Cell(r, TSourceList::colFileName) != sourcePath)
             continue;
         startTime = rows.Cell(r, TSourceList::colStartTime);
-        FCustomProc.ApplySelectedCustomProfile();
+        if (applyCustomProfile)
+            FCustomProc.ApplySelectedCustomProfile();
     }
     return startTime;
 }
@@ -84,9 +96,16 @@ QString TCommonLib::GetCutSeconds(const QString& sourcePath)
 
 QString TCommonLib::PrepareOutputFolder()
 {
+    return OutputFolderOf(true);
+}
+
+QString TCommonLib::OutputFolderOf(bool write)
+{
     QString folder = FModels.edtOutputFolder.Text();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
+    if (!write)
+        return folder;
     try {
         Platform().ForceDirectories(folder);
         AppFunc->WriteLog(QStringLiteral("Output directory ") + folder);
@@ -98,23 +117,35 @@ QString TCommonLib::PrepareOutputFolder()
 
 QString TCommonLib::CreateConvertParameter(const QString& sourcePath)
 {
+    TConvertJob job = BuildConvertJob(sourcePath, {});
+    ConvertParameter = job.Parameter;
+    FCustomProc.StartTime = job.StartTime;
+    FCustomProc.CutSeconds = job.CutSeconds;
+    FOutputPath = job.OutputPath;
+    return job.Line;
+}
+
+TConvertJob TCommonLib::BuildConvertJob(const QString& sourcePath, const TBuildOptions& options)
+{
     // The script is one line: a break in the name would end it inside the path, and the encoder
     // would read another file's name or none. Refused before anything is written.
-    const QString extension = ExtensionAsWritten(sourcePath);
-    const bool realMedia = extension == QLatin1String(".rm") || extension == QLatin1String(".rmvb");
+    const bool realMedia = UsesScript(sourcePath);
     if (realMedia && (sourcePath.contains(QLatin1Char('\n')) || sourcePath.contains(QLatin1Char('\r'))))
         throw ESourceRefused(
             QStringLiteral("its name holds a line break, which the one-line RealMedia script cannot carry"));
     // Both trim values are read before anything is changed, so a malformed time leaves the
     // record, the batch state and the log as they were.
-    const QString startTime = GetStartTime(sourcePath);
+    const QString startTime = StartTimeOf(sourcePath, options.ApplyCustomProfile);
     const QString cutSeconds = GetCutSeconds(sourcePath);
     const int row = FModels.cbbOutputFiletype.SelectedIndex();
     const QString codec = GetCodecString(row);
-    FCustomProc.StartTime = startTime;
-    FCustomProc.CutSeconds = cutSeconds;
+    TConvertJob job;
+    job.StartTime = startTime;
+    job.CutSeconds = cutSeconds;
 
-    TConvertParameterStruct& p = ConvertParameter;
+    TConvertParameterStruct& p = job.Parameter;
+    // Spare is the one field a build leaves as it was.
+    p.Spare = ConvertParameter.Spare;
     p.TrimRange = (!startTime.isEmpty() && !cutSeconds.isEmpty())
                       ? QStringLiteral(" -ss ") + startTime + QStringLiteral(" -t ") + cutSeconds
                       : QString();
@@ -131,12 +162,16 @@ QString TCommonLib::CreateConvertParameter(const QString& sourcePath)
     p.AudioSample = Fragment(QStringLiteral(" -ar "), FModels.cbbAudioSample, QStringLiteral(" -ar 44100"));
     const QString container = GetContainerWord(row);
     p.FiletypeFormat = container == QLatin1String("none") ? QString() : QStringLiteral(" -f ") + container;
-    p.OutputFolder = PrepareOutputFolder();
+    p.OutputFolder = OutputFolderOf(options.Write);
     p.OutputBaseName = TFileFunc::FileBaseName(sourcePath);
     p.OutputExt = GetFileExtension(row);
 
-    const QString scriptPath = Platform().DataFolder() + cstScriptName;
-    WriteScript(scriptPath, sourcePath);
+    const QString scriptPath =
+        options.ScriptPath.isEmpty() ? Platform().DataFolder() + cstScriptName : options.ScriptPath;
+    if (options.Write && (realMedia || options.ScriptPath.isEmpty())) {
+        WriteScript(scriptPath, sourcePath);
+        job.ScriptPath = scriptPath;
+    }
 
     if (realMedia) {
         p.EncoderPath = FAppPath + QStringLiteral("ravc");
@@ -145,7 +180,7 @@ QString TCommonLib::CreateConvertParameter(const QString& sourcePath)
         p.EncoderPath = FAppPath + QStringLiteral("favc");
     }
 
-    FOutputPath = FileFunc->UniqueFileName(p.OutputFolder + p.OutputBaseName + p.OutputExt);
+    job.OutputPath = FileFunc->UniqueFileName(p.OutputFolder + p.OutputBaseName + p.OutputExt, options.Promised);
 
     QString middle;
     const QString shape = codec.trimmed().left(7);
@@ -159,6 +194,7 @@ QString TCommonLib::CreateConvertParameter(const QString& sourcePath)
         // A codec string of neither kind passes on only what does not depend on the stream kind.
         middle = p.FiletypeCodec + p.FiletypeFormat + p.TrimRange;
     }
-    return p.EncoderPath + QStringLiteral(" -y -i ") + QuoteArgument(p.InputFile) + middle + QLatin1Char(' ') +
-           QuoteArgument(FOutputPath);
+    job.Line = p.EncoderPath + QStringLiteral(" -y -i ") + QuoteArgument(p.InputFile) + middle + QLatin1Char(' ') +
+               QuoteArgument(job.OutputPath);
+    return job;
 }

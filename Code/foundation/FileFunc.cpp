@@ -36,6 +36,11 @@ QString TFileFunc::FileBaseName(const QString& path)
 
 QString TFileFunc::UniqueFileName(const QString& path)
 {
+    return UniqueFileName(path, {});
+}
+
+QString TFileFunc::UniqueFileName(const QString& path, const QStringList& promised)
+{
     FWantedBaseName = FileBaseName(path);
     const QString folder = FolderPart(path);
     const QString extension = ExtensionPart(path);
@@ -46,6 +51,9 @@ QString TFileFunc::UniqueFileName(const QString& path)
     auto taken = [&](const QString& baseName) {
         for (const auto& e : entries)
             if (!e.IsPlainFolder && FileBaseName(QLatin1Char('/') + e.Name) == baseName)
+                return true;
+        for (const QString& p : promised)
+            if (FolderPart(p) == folder && FileBaseName(p) == baseName)
                 return true;
         return false;
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // File-name helpers; remembers the wanted base name of the current unique-name search.
 class TFileFunc
@@ -12,6 +13,9 @@ public:
     // The path itself when no counted entry of its folder shares its base name, otherwise the
     // first free variant with "_1", "_2", ... appended to the base name.
     QString UniqueFileName(const QString& path);
+    // The same, counting also the names promised to earlier outputs that are not written yet
+    // (full paths; those in other folders do not count).
+    QString UniqueFileName(const QString& path, const QStringList& promised);
 
 private:
     QString FWantedBaseName;

@@ -5,10 +5,28 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TControlModels;
 class TChoiceList;
 class TConvertingProgress;
+
+// A file that adding to the source list left out, and why.
+struct TRefusedSource
+{
+    enum TKind
+    {
+        Listed,       // already in the list (silently passed over)
+        NotSupported, // not one of the accepted extensions (silently passed over)
+        Missing,      // no such file
+        NotAFile,     // a folder, pipe or device
+        Unreadable,   // the probe found no length
+    };
+    int Index = 0; // in the list given
+    QString Path;
+    TKind Kind = Unreadable;
+    QString Reason;
+};
 
 // The long-lived owner of the batch state and of the operations on the choice lists, the
 // custom profiles, the user settings and the batch run. Its operations are defined beside
@@ -50,9 +68,10 @@ public:
     void SaveUserSettings();
 
     // Source list (adding, removing, trim edits).
-    // Appends the acceptable files of the list, in order; a file refused by the probe is
-    // reported once. Throws EFileError when a probed file's length cannot be read.
-    void AddSourceFiles(const QStringList& paths);
+    // Appends the acceptable files of the list, in order; a file that is missing, not a file or
+    // refused by the probe is reported once in a box. Returns every file left out, in order, with
+    // the reason. Throws EFileError when a probed file's length cannot be read.
+    std::vector<TRefusedSource> AddSourceFiles(const QStringList& paths);
     // Whole seconds; 0 when the file cannot be read.
     std::int64_t ProbeDuration(const QString& path);
     void RemoveSelectedRows();
@@ -74,6 +93,8 @@ public:
     // another run is still in progress (also while a stopped run winds down).
     bool ConvertCheckedFiles();
     bool IsConverting() const { return FConverting; }
+    // Stop and closing the progress window: the run ends once the current file has.
+    void EndRunAfterThisFile();
     void OpenFolderInExplorer(const QString& folder);
     void ShutdownComputer();
     // The progress window's model; set by whoever creates the window. Not owned.

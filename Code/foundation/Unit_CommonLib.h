@@ -30,6 +30,32 @@ struct TConvertParameterStruct
     QString OutputExt;
 };
 
+// What one build made, handed back whole so that nobody reads it from the shared record later.
+struct TConvertJob
+{
+    QString Line;
+    TConvertParameterStruct Parameter; // EncoderPath, InputFile (the script for RealMedia), ...
+    QString OutputPath;
+    QString ScriptPath; // empty when no script was written
+    QString StartTime;
+    QString CutSeconds;
+};
+
+// How a build goes beyond the program's own (every field's default is the program's way).
+struct TBuildOptions
+{
+    // The program re-applies the custom profile chosen in the Options dialog; quorvid-batch
+    // has applied the profile it was given once, before its own options.
+    bool ApplyCustomProfile = true;
+    // Where a RealMedia source's script goes, written only for such a source. Empty: the
+    // shared "VideoFile.avs" in the data folder, written for every source.
+    QString ScriptPath;
+    // False: nothing is made or written (no folder, no script, no log line); the line only.
+    bool Write = true;
+    // Output paths promised to earlier lines that are not written yet: their names are taken.
+    QStringList Promised;
+};
+
 // The long-lived helper of the conversion side: the job record, the command-line builder,
 // the profile-file reads, process control and the message box. Its operations are defined
 // beside the subsystem that owns them (engine, settings).
@@ -46,8 +72,12 @@ public:
     // for any other kind.
     bool ShowMsg(const QString& text, int kind);
 
-    // Command-line builder.
+    // Command-line builder. CreateConvertParameter also leaves what it built in
+    // ConvertParameter, StartTime, CutSeconds and OutputPath() for the progress window and Stop.
     QString CreateConvertParameter(const QString& sourcePath);
+    TConvertJob BuildConvertJob(const QString& sourcePath, const TBuildOptions& options);
+    // Whether a source goes to ravc through a script (".rm" or ".rmvb", exactly as written).
+    static bool UsesScript(const QString& sourcePath);
     QString PrepareOutputFolder();
     QString GetStartTime(const QString& sourcePath);
     QString GetCutSeconds(const QString& sourcePath);
@@ -65,6 +95,9 @@ public:
     void StopEncoder(const QString& exePathOrName);
 
 private:
+    QString StartTimeOf(const QString& sourcePath, bool applyCustomProfile);
+    QString OutputFolderOf(bool write);
+
     TControlModels& FModels;
     TCustomProc& FCustomProc;
     QString FAppPath;

@@ -116,25 +116,42 @@ QString FileReadingErrorText()
     return QStringLiteral("Files reading error! Please check your files or install a new codec.");
 }
 
-void TCustomProc::AddSourceFiles(const QStringList& paths)
+std::vector<TRefusedSource> TCustomProc::AddSourceFiles(const QStringList& paths)
 {
     TSourceList& list = FModels.dxTreeSourceFileInfo;
+    std::vector<TRefusedSource> refused;
+    auto refuse = [&](int index, TRefusedSource::TKind kind, const QString& reason) {
+        refused.push_back({index, paths.at(index), kind, reason});
+        // Only what the user could not have seen coming is shown.
+        if (kind != TRefusedSource::Listed && kind != TRefusedSource::NotSupported)
+            CommonLib->ShowMsg(FileReadingErrorText(), mkWarning);
+    };
     // One private graph per batch, released at the end whatever happens.
     TProbeGraph graph;
-    for (const QString& path : paths) {
+    for (int index = 0; index < paths.size(); ++index) {
+        const QString& path = paths.at(index);
         bool present = false;
         for (int r = 0; r < list.RowCount() && !present; ++r)
             present = list.Cell(r, TSourceList::colFileName) == path;
-        if (present || !IsAcceptedSourceFile(path))
+        if (present) {
+            refuse(index, TRefusedSource::Listed, QStringLiteral("already in the list"));
             continue;
+        }
+        if (!IsAcceptedSourceFile(path)) {
+            refuse(index, TRefusedSource::NotSupported, QStringLiteral("not a supported file type"));
+            continue;
+        }
         // A pipe or a device would block the probe that opens it.
         if (!PathIsFile(path)) {
-            CommonLib->ShowMsg(FileReadingErrorText(), mkWarning);
+            if (PathExists(path))
+                refuse(index, TRefusedSource::NotAFile, QStringLiteral("not a regular file"));
+            else
+                refuse(index, TRefusedSource::Missing, QStringLiteral("no such file"));
             continue;
         }
         const QString duration = SecondsToText(ProbeOn(graph, path));
         if (duration == QLatin1String("00:00:00")) {
-            CommonLib->ShowMsg(FileReadingErrorText(), mkWarning);
+            refuse(index, TRefusedSource::Unreadable, FileReadingErrorText());
             continue;
         }
         const QString size = SizeToText(FileLength(path));
@@ -144,6 +161,7 @@ void TCustomProc::AddSourceFiles(const QStringList& paths)
         list.SelectRow(0);
         Call(OnSyncSelection);
     }
+    return refused;
 }
 
 std::int64_t TCustomProc::ProbeDuration(const QString& path)

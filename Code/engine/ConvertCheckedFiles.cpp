@@ -1,4 +1,5 @@
-// The batch run: one encoder run per checked row, with the progress window and the after-job actions.
+// The program's conversion run: one encoder run per checked row, with the progress window and
+// the after-job actions.
 #include "AdvanceSystem.h"
 #include "AppFunc.h"
 #include "AppObjects.h"
@@ -54,6 +55,13 @@ bool AnyEncoderRunning()
 }
 
 } // namespace
+
+void TCustomProc::EndRunAfterThisFile()
+{
+    // Past the last row: the driver's loop ends when the current file does, however many rows
+    // there were.
+    RowIndex = FModels.dxTreeSourceFileInfo.RowCount() + 10;
+}
 
 void TCustomProc::OpenFolderInExplorer(const QString& folder)
 {
@@ -124,7 +132,8 @@ bool TCustomProc::ConvertCheckedFiles()
                 if (!awake)
                     awake.emplace(QStringLiteral("Converting a batch of videos"));
                 const int rowBefore = RowIndex;
-                // Stop and a close answered Yes push RowIndex on: this row is then the user's to end.
+                // Stop and a close answered Yes end the run after this file (EndRunAfterThisFile):
+                // this row is then the user's to end.
                 const auto endedByUser = [&] { return RowIndex != rowBefore; };
                 const QString source = rows.Cell(RowIndex, TSourceList::colFileName);
                 try {
