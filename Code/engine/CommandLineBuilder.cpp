@@ -102,16 +102,24 @@ QString TCommonLib::PrepareOutputFolder()
 QString TCommonLib::OutputFolderOf(bool write)
 {
     QString folder = FModels.edtOutputFolder.Text();
+    // A relative folder must mean one place to everyone who uses it: the builder, the unique
+    // names, the encoder started in the program folder and quorvid-batch started anywhere. That
+    // place is the user's home, where the default output folder lives too.
+    if (!folder.isEmpty() && !folder.startsWith(QLatin1Char('/')))
+        folder = Platform().HomeFolder() + folder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     if (!write)
         return folder;
+    bool made = false;
     try {
-        Platform().ForceDirectories(folder);
-        AppFunc->WriteLog(QStringLiteral("Output directory ") + folder);
+        made = Platform().ForceDirectories(folder);
     } catch (const std::exception&) {
-        AppFunc->WriteLog(QStringLiteral("Output directory error. ->") + folder);
+        made = false;
     }
+    // The line is built all the same; the encoder then says why it cannot write there.
+    AppFunc->WriteLog((made ? QStringLiteral("Output directory ") : QStringLiteral("Output directory error. ->")) +
+                      folder);
     return folder;
 }
 

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "ControlModels.h"
 #include "Errors.h"
+#include "FakeDialogs.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 #include "UnitCustomProc.h"
@@ -9,6 +10,7 @@
 #include "Unit_ConfigInfo.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -258,4 +260,37 @@ TEST_F(BuilderTest, TheScriptKeepsARealMediaPathVerbatim)
     EXPECT_EQ(args[3], P + "VideoFile.avs");
     EXPECT_EQ(QString::fromUtf8(ReadFileBytes(P + "VideoFile.avs")),
               "DirectShowSource(\"" + source + "\", fps=29.9700898503294, convertfps=true)\r\n");
+}
+
+// The output folder is made absolute once, against the user's home, before the builder makes
+// it, checks names in it or hands it to the encoder; one that cannot be made is logged as such.
+TEST_F(BuilderTest, TheOutputFolderIsResolvedOnceAndOneThatCannotBeMadeIsLoggedAsSuch)
+{
+    struct TCase
+    {
+        QString Text;
+        QString Folder;
+        const char* Logged;
+    };
+    const QString home = Program->Home();
+    const TCase cases[] = {
+        {"relout", home + "relout/", "Output directory "},
+        {"rel/deeper/", home + "rel/deeper/", "Output directory "},
+        {O + "absolute", O + "absolute/", "Output directory "},
+        {"/proc/quorvid-cannot-be-here", "/proc/quorvid-cannot-be-here/", "Output directory error. ->"},
+    };
+    AddRow("/c/a.mp4", "00:00:00", "00:00:05");
+    for (const TCase& c : cases) {
+        Models->edtOutputFolder.SetText(c.Text);
+        const QString line = CommonLib->CreateConvertParameter("/c/a.mp4");
+        EXPECT_TRUE(line.endsWith(" \"" + c.Folder + "a.mp4\"")) << line.toStdString();
+        EXPECT_EQ(CommonLib->ConvertParameter.OutputFolder, c.Folder);
+        EXPECT_TRUE(Log().endsWith(QStringLiteral("|") + c.Logged + c.Folder + "\r\n")) << Log().toStdString();
+        if (!c.Folder.startsWith("/proc/")) {
+            EXPECT_TRUE(QDir(c.Folder).exists()) << c.Folder.toStdString();
+        }
+    }
+    // Nothing was made where the test runs.
+    EXPECT_FALSE(QDir(QDir::currentPath() + "/relout").exists());
+    EXPECT_FALSE(QDir(QDir::currentPath() + "/rel").exists());
 }
