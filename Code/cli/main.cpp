@@ -1,4 +1,5 @@
 // quorvid-batch: Quorvid's conversions from a terminal or a script.
+#include "AppFunc.h"
 #include "AppObjects.h"
 #include "BatchOptions.h"
 #include "BatchRun.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
     try {
         TControlModels models;
         TAppObjects objects(models);
+        // Said once on standard error; the conversions go on.
+        AppFunc->OnLogUnwritable = [](const QString& text) { ReportError(text); };
         TBatchRun run(options, models, stdout);
         return run.Run(GSignalPipe[0]);
     } catch (const EUsageError& e) {

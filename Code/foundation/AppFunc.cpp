@@ -1,6 +1,6 @@
 #include "AppFunc.h"
 
-#include "Errors.h"
+#include "Dialogs.h"
 #include "PathBytes.h"
 #include "Platform.h"
 
@@ -17,6 +17,17 @@ void TAppFunc::WriteLog(const QString& message)
     const QByteArray line = PathToBytes(QStringLiteral("Brenwick ") + date + QLatin1Char(' ') + time +
                                         QLatin1Char('|') + message + QStringLiteral("\r\n"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size() || !file.flush())
-        throw EFileError(QStringLiteral("Cannot write the log \"%1\": %2").arg(path, file.errorString()));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(line) == line.size() && file.flush())
+        return;
+    // A lost log line must not stop what it was about (a conversion into a folder with room,
+    // say); the user hears of it once.
+    if (FToldUnwritable)
+        return;
+    FToldUnwritable = true;
+    const QString text =
+        QStringLiteral("Cannot write the log \"%1\": %2. Quorvid goes on without it.").arg(path, file.errorString());
+    if (OnLogUnwritable)
+        OnLogUnwritable(text);
+    else
+        Dialogs().ShowMessage(text, mkWarning);
 }

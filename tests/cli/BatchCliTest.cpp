@@ -1,4 +1,5 @@
 #include "AppObjects.h"
+#include "CommandLine.h"
 #include "ControlModels.h"
 #include "PhoneClip.h"
 #include "TempProgramFolder.h"
@@ -641,4 +642,17 @@ TEST_F(BatchCliTest, APhoneClipKeepsAllItsSoundInEveryType)
         const double tolerance = QString(type).endsWith("amr") ? 0.020 : 1024.0 / 44100 + 0.001;
         EXPECT_NEAR(DecodedAudioSeconds(written.captured(1).toStdString()), 3.0, tolerance) << type;
     }
+}
+
+// A log that cannot be written (its disk is full) stops no conversion; quorvid-batch says so
+// once on standard error.
+TEST_F(BatchCliTest, AFullLogDiskStopsNoConversion)
+{
+    ASSERT_TRUE(QFile::link("/dev/full", Program->Path() + "log.txt"));
+    const TBatchResult r =
+        Run({"--output", Out.chopped(1), TestMediaFolder() + "clip.mp4", TestMediaFolder() + "clip.avi"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(QDir(Out).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(r.Err.count("Cannot write the log"), 1) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains("No space left on device")) << r.Err.toStdString();
 }

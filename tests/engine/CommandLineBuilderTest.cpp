@@ -294,3 +294,16 @@ TEST_F(BuilderTest, TheOutputFolderIsResolvedOnceAndOneThatCannotBeMadeIsLoggedA
     EXPECT_FALSE(QDir(QDir::currentPath() + "/relout").exists());
     EXPECT_FALSE(QDir(QDir::currentPath() + "/rel").exists());
 }
+
+// A log on a full disk loses its lines, but the build goes on and says so once.
+TEST_F(BuilderTest, ALogThatCannotBeWrittenStopsNothing)
+{
+    ASSERT_TRUE(QFile::link("/dev/full", P + "log.txt"));
+    AddRow("/c/a.mp4", "00:00:00", "00:00:05");
+    AddRow("/c/b.rm", "00:00:00", "00:00:05");
+    EXPECT_TRUE(CommonLib->CreateConvertParameter("/c/a.mp4").endsWith(" \"" + O + "a.mp4\""));
+    EXPECT_TRUE(CommonLib->CreateConvertParameter("/c/b.rm").startsWith(P + "ravc "));
+    ASSERT_EQ(FakeDialogs().CountOf("message"), 1);
+    EXPECT_EQ(FakeDialogs().Calls.back().Text,
+              "Cannot write the log \"" + P + "log.txt\": No space left on device. Quorvid goes on without it.");
+}

@@ -1,9 +1,10 @@
 #include "AppFunc.h"
-#include "Errors.h"
+#include "FakeDialogs.h"
 #include "PathBytes.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -25,16 +26,64 @@ TEST(WriteLog, CreatesTheLogAndAppendsOneLinePerCall)
     EXPECT_TRUE(log.endsWith(QStringLiteral("|second ünïcode\r\n").toUtf8()));
 }
 
-TEST(WriteLog, AnUnwritableLogIsAFileError)
+// A line that cannot be written is lost without stopping the caller; the first loss is told,
+// through the hook when there is one, else in a warning box, and later ones are not.
+TEST(WriteLog, AnUnwritableLogIsToldOnceAndStopsNothing)
 {
-    TTempProgramFolder program;
-    // Folder paths that run through a regular file cannot hold a log: neither the program
-    // folder nor, in its place, the user's own folder.
-    WriteFileBytes(program.Path() + "plain", "x");
-    FakePlatform().SetProgramFolder(program.Path() + "plain/");
-    FakePlatform().SetHomeFolder(program.Path() + "plain/home/");
-    TAppFunc app;
-    EXPECT_THROW(app.WriteLog(QStringLiteral("lost")), EFileError);
+    struct TCase
+    {
+        const char* Name;
+        bool Hook;
+        std::function<QString(TTempProgramFolder&)> Break; // returns the log's path
+        const char* Reason;
+    };
+    const TCase cases[] = {
+        {"a full disk", false,
+         [](TTempProgramFolder& p) {
+             EXPECT_TRUE(QFile::link("/dev/full", p.Path() + "log.txt"));
+             return p.Path() + "log.txt";
+         },
+         "No space left on device"},
+        {"a full disk, told through the hook", true,
+         [](TTempProgramFolder& p) {
+             EXPECT_TRUE(QFile::link("/dev/full", p.Path() + "log.txt"));
+             return p.Path() + "log.txt";
+         },
+         "No space left on device"},
+        // Folder paths that run through a regular file cannot hold a log: neither the program
+        // folder nor, in its place, the user's own folder.
+        {"no folder can hold it", false,
+         [](TTempProgramFolder& p) {
+             WriteFileBytes(p.Path() + "plain", "x");
+             FakePlatform().SetProgramFolder(p.Path() + "plain/");
+             FakePlatform().SetHomeFolder(p.Path() + "plain/home/");
+             return p.Path() + "plain/home/.local/share/Quorvid/log.txt";
+         },
+         nullptr},
+    };
+    for (const TCase& c : cases) {
+        ResetDoubles();
+        TTempProgramFolder program;
+        const QString path = c.Break(program);
+        TAppFunc app;
+        QStringList told;
+        if (c.Hook)
+            app.OnLogUnwritable = [&told](const QString& text) { told << text; };
+        EXPECT_NO_THROW(app.WriteLog(QStringLiteral("lost")));
+        EXPECT_NO_THROW(app.WriteLog(QStringLiteral("lost again")));
+        if (c.Hook) {
+            EXPECT_EQ(FakeDialogs().Calls.size(), 0u) << c.Name;
+        } else {
+            ASSERT_EQ(FakeDialogs().CountOf("message"), 1) << c.Name;
+            told << FakeDialogs().Calls.front().Text;
+        }
+        ASSERT_EQ(told.size(), 1) << c.Name;
+        EXPECT_TRUE(told.front().startsWith("Cannot write the log \"" + path + "\": ")) << told.front().toStdString();
+        EXPECT_TRUE(told.front().endsWith(". Quorvid goes on without it.")) << told.front().toStdString();
+        if (c.Reason) {
+            EXPECT_TRUE(told.front().contains(c.Reason)) << told.front().toStdString();
+        }
+    }
 }
 
 // A path in a message keeps the bytes of its name, so the log names the file that was meant.
