@@ -178,6 +178,8 @@ void TBatchPlanner::BuildLines(std::vector<TBatchFile>& files)
     TBuildOptions build;
     // The profile was applied once, before the single options that may override it.
     build.ApplyCustomProfile = false;
+    // A dry run changes nothing on disk: no folder, no script, no log line.
+    build.Write = !FOptions.DryRun;
     int row = 0;
     for (TBatchFile& file : files) {
         if (file.State == TBatchFile::Refused)

@@ -237,3 +237,40 @@ TEST_F(BatchPlannerTest, GivesEveryFileALineOrAReasonAndNamesThatDoNotMeet)
     EXPECT_EQ(QDir(Out).entryList(QDir::Files | QDir::Hidden), (QStringList{".clip.part.mp4", ".clip_1.part.mp4"}));
     EXPECT_FALSE(files[0].Line.contains(".part"));
 }
+
+// A dry run prints the lines only: whatever the files and the folder, nothing appears on disk.
+TEST_F(BatchPlannerTest, ADryRunChangesNothingOnDisk)
+{
+    struct TCase
+    {
+        const char* Name;
+        QStringList Files;
+        QString Output;
+        const char* LastName; // of the last file's output
+    };
+    const TCase cases[] = {
+        {"a clip into a folder that exists", {TestMediaFolder() + "clip.mp4"}, Out, "clip.mp4"},
+        {"RealMedia, which has a script", {TestMediaFolder() + "clip.rmvb"}, Out, "clip.mp4"},
+        {"into a folder not made yet", {TestMediaFolder() + "clip.mp4"}, Out + "new/deeper", "clip.mp4"},
+        {"the same name twice", {TestMediaFolder() + "clip.mp4", TestMediaFolder() + "clip.avi"}, Out, "clip_1.mp4"},
+    };
+    for (const TCase& c : cases) {
+        Models = std::make_unique<TControlModels>();
+        Objects.reset();
+        Objects = std::make_unique<TAppObjects>(*Models);
+        TBatchOptions options;
+        options.DryRun = true;
+        options.Output = c.Output;
+        options.Files = c.Files;
+        const std::vector<TBatchFile> files = TBatchPlanner(options, *Models).Plan();
+        ASSERT_EQ(files.size(), static_cast<size_t>(c.Files.size())) << c.Name;
+        for (const TBatchFile& f : files) {
+            EXPECT_EQ(f.State, TBatchFile::Pending) << c.Name;
+            EXPECT_TRUE(f.Partial.isEmpty() && f.Script.isEmpty()) << c.Name;
+        }
+        EXPECT_EQ(files.back().Output, QDir::cleanPath(c.Output) + "/" + c.LastName) << c.Name;
+        EXPECT_TRUE(QDir(Out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty()) << c.Name;
+        EXPECT_FALSE(PathExists(Program->Path() + "log.txt")) << c.Name;
+        EXPECT_FALSE(PathExists(Program->Path() + "VideoFile.avs")) << c.Name;
+    }
+}
