@@ -3,17 +3,23 @@
 #include "AdvanceSystem.h"
 #include "AppFunc.h"
 #include "AppObjects.h"
+#include "CommandLine.h"
 #include "ControlModels.h"
 #include "ConvertingProgress.h"
 #include "Dialogs.h"
 #include "ErrorHandler.h"
 #include "Errors.h"
+#include "FileFunc.h"
+#include "HiddenOutput.h"
+#include "PathBytes.h"
 #include "Platform.h"
 #include "ProcessEvents.h"
 #include "SysFunc.h"
 #include "UnitCustomProc.h"
 #include "Unit_CommonLib.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +53,25 @@ QString FailureReason(const TRunOutcome& outcome)
         reason += QStringLiteral(": ") + outcome.LastLine;
     return reason;
 }
+
+// The line as built, but with the encoder writing the hidden file instead of the output.
+QString LineWritingTo(const QString& line, const QString& output, const QString& partial)
+{
+    const QString last = QLatin1Char(' ') + QuoteArgument(output);
+    return line.endsWith(last) ? line.chopped(last.size()) + QLatin1Char(' ') + QuoteArgument(partial) : line;
+}
+
+// The hidden file of the file being converted goes, whatever ends its conversion, unless it
+// took the final name.
+struct THiddenOutputGuard
+{
+    QString Path;
+    ~THiddenOutputGuard()
+    {
+        if (!Path.isEmpty())
+            PathRemove(Path);
+    }
+};
 
 bool AnyEncoderRunning()
 {
@@ -145,6 +170,13 @@ bool TCustomProc::ConvertCheckedFiles()
                     continue;
                 }
                 AppFunc->WriteLog(QStringLiteral("parameter: ") + CommandLine);
+                // An unfinished file (stopped, failed, killed) is never found under the final
+                // name: the encoder writes a hidden one that takes the name once it succeeded.
+                QString output = CommonLib->OutputPath();
+                QString hiddenError;
+                THiddenOutputGuard hidden{CreateHiddenOutput(output, hiddenError)};
+                const QString runLine =
+                    hidden.Path.isEmpty() ? CommandLine : LineWritingTo(CommandLine, output, hidden.Path);
                 ChunkCount = 0;
                 progress.ResetFileBar();
                 progress.Show();
@@ -157,7 +189,7 @@ bool TCustomProc::ConvertCheckedFiles()
                 // Ended during the pause: nothing was started, so nothing would stop what starts now.
                 if (!endedByUser()) {
                     auto runner = std::make_unique<TAdvanceSystem>(
-                        CommandLine, [&progress](const QString& chunk) { progress.OnEncoderOutput(chunk); }, &progress);
+                        runLine, [&progress](const QString& chunk) { progress.OnEncoderOutput(chunk); }, &progress);
                     runner->start();
                     ProcessPendingEvents();
                     // A Stop just now may have looked for the encoder by name before it existed;
@@ -182,6 +214,21 @@ bool TCustomProc::ConvertCheckedFiles()
                     // A file ended by Stop or by closing the window is not a failure.
                     if (!endedByUser() && !outcome.Succeeded())
                         recordFailure(source, FailureReason(outcome));
+                    if (!endedByUser() && outcome.Succeeded() && !hidden.Path.isEmpty() &&
+                        PathFileSize(hidden.Path) > 0) {
+                        bool named = TakeFinalName(hidden.Path, output);
+                        // A file that took the name while this one was converting keeps it.
+                        for (int attempt = 0; !named && errno == EEXIST && attempt < 3; ++attempt) {
+                            output = FileFunc->UniqueFileName(output);
+                            named = TakeFinalName(hidden.Path, output);
+                        }
+                        if (named)
+                            hidden.Path.clear();
+                        else
+                            recordFailure(source, QStringLiteral("cannot name the output ") + output +
+                                                      QStringLiteral(": ") +
+                                                      QString::fromLocal8Bit(std::strerror(errno)));
+                    }
                 }
                 ++DoneCount;
             }

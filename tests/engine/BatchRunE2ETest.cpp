@@ -160,8 +160,8 @@ TEST_F(BatchRunE2ETest, StopMidFileKillsTheEncoderAndTheNextRunWorks)
     EXPECT_TRUE(gone);
     EXPECT_EQ(CustomProc->DoneCount, 1);
     EXPECT_TRUE(FakePlatform().OpenedUrls.isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(O + "long.mp4"));
-    EXPECT_FALSE(QFileInfo::exists(O + "half-second.mp4"));
+    // The stopped file left nothing: not under its final name, not under its hidden one.
+    EXPECT_EQ(QDir(O).entryList(QDir::Files | QDir::Hidden), QStringList());
     // Ended by Stop: not a failure.
     EXPECT_EQ(MessageCount(), 0);
 
