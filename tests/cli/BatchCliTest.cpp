@@ -644,6 +644,59 @@ TEST_F(BatchCliTest, APhoneClipKeepsAllItsSoundInEveryType)
     }
 }
 
+// quorvid-batch looping over RealMedia while the program converts RealMedia: each of its jobs
+// reads a script of its own, so the program's VideoFile.avs stays the program's, the program's
+// ravc converts from it every time, and no script of quorvid-batch's is left behind.
+TEST_F(BatchCliTest, RealMediaJobsLeaveTheProgramsScriptAlone)
+{
+    const QString sources = Program->MakeFolder("rm");
+    QStringList files;
+    for (int i = 1; i <= 6; ++i) {
+        files << sources + QStringLiteral("batch%1.rmvb").arg(i);
+        ASSERT_TRUE(QFile::copy(TestMediaFolder() + "clip.rmvb", files.last()));
+    }
+    const QString programSource = sources + "program.rmvb";
+    ASSERT_TRUE(QFile::copy(TestMediaFolder() + "clip.rmvb", programSource));
+
+    // The program's own line for its RealMedia file, and the script it wrote.
+    TControlModels models;
+    TAppObjects objects(models);
+    CustomProc->FillAllLists();
+    models.cbbOutputFiletype.Select(0);
+    models.cbbProfile.Select(0);
+    CustomProc->ApplyProfile();
+    models.edtOutputFolder.SetText(Program->MakeFolder("program out"));
+    CustomProc->AddSourceFiles({programSource});
+    const QStringList programArgs = SplitCommandLine(CommonLib->CreateConvertParameter(programSource));
+    const QByteArray script = ReadFileBytes(Program->Path() + "VideoFile.avs");
+    ASSERT_TRUE(script.contains(programSource.toUtf8()));
+
+    QProcess batch;
+    batch.setWorkingDirectory(Program->Home());
+    batch.start(Program->Path() + "quorvid-batch",
+                QStringList{"--type", "mp4", "--quality", "low", "--jobs", "2", "--output", Out.chopped(1)} + files);
+    ASSERT_TRUE(batch.waitForStarted());
+    int programRuns = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // Bounded: quorvid-batch's end, at most ten conversions of the program's, two minutes.
+    while (batch.state() != QProcess::NotRunning && programRuns < 10 && clock.elapsed() < 120000) {
+        EXPECT_EQ(ReadFileBytes(Program->Path() + "VideoFile.avs"), script) << "after " << programRuns << " runs";
+        QProcess ravc;
+        ravc.setWorkingDirectory(Program->Path());
+        ravc.start(programArgs.first(), programArgs.mid(1));
+        ASSERT_TRUE(ravc.waitForFinished(60000));
+        EXPECT_EQ(ravc.exitCode(), 0) << ravc.readAllStandardError().toStdString();
+        ++programRuns;
+    }
+    ASSERT_TRUE(batch.waitForFinished(120000));
+    EXPECT_GE(programRuns, 1);
+    EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(Out).entryList(QDir::Files).size(), 6);
+    EXPECT_EQ(ReadFileBytes(Program->Path() + "VideoFile.avs"), script);
+    EXPECT_TRUE(QDir(Program->Path()).entryList({".VideoFile*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 // A log that cannot be written (its disk is full) stops no conversion; quorvid-batch says so
 // once on standard error.
 TEST_F(BatchCliTest, AFullLogDiskStopsNoConversion)
