@@ -14,12 +14,18 @@ TAudioShaper::TAudioShaper(const TToolOptions& options, const TStreamClock& sour
                            std::function<void()> afterFrame, std::string sourcePath)
     : FEncoder(encoder), FAfterFrame(std::move(afterFrame)), FSource(source), FRate(encoder.SampleRate()),
       FChannels(encoder.Channels()), FFrameSamples(encoder.FrameSamples()), FVolume(options.Volume),
-      FResampler(FRate, FChannels, std::move(sourcePath)), FCut(TAudioCut::CapFor(options.LengthSeconds, FRate))
+      FResampler(FRate, FChannels, std::move(sourcePath)), FCap(TAudioCut::CapFor(options.LengthSeconds, FRate)),
+      FCut(FCap)
 {
     FFifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, FChannels, FFrameSamples * 4));
     if (!FFifo) {
         Fail("out of memory");
     }
+}
+
+bool TAudioShaper::PastTheEnd(int64_t ts) const
+{
+    return FCap && av_rescale_q(ts - FSource.StartTs, FSource.TimeBase, {1, FRate}) >= *FCap;
 }
 
 void TAudioShaper::Add(const AVFrame* frame)

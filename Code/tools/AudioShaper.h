@@ -23,6 +23,8 @@ public:
     // The source ended: passes on what the resampler and the queue still hold.
     void Finish();
     bool Done() const { return FCut.Done(); }
+    // Audio from this source timestamp on falls after the asked length.
+    bool PastTheEnd(int64_t ts) const;
 
 private:
     void Place(const AVFrame* frame);
@@ -38,6 +40,7 @@ private:
     const int FFrameSamples;
     const int FVolume;
     TAudioResampler FResampler;
+    const std::optional<int64_t> FCap;
     TAudioCut FCut;
     TFifoPtr FFifo;
 };

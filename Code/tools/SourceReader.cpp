@@ -165,6 +165,15 @@ void TSourceReader::SeekToStart()
     }
 }
 
+std::optional<int64_t> TSourceReader::NothingBefore(const AVPacket* packet)
+{
+    // packets come in decoding order, and a frame is never shown before it is decoded
+    if (packet->dts == AV_NOPTS_VALUE) {
+        return std::nullopt;
+    }
+    return packet->dts + std::max<int64_t>(0, packet->duration);
+}
+
 bool TSourceReader::Read(AVPacket* packet)
 {
     const int ret = av_read_frame(FIn.get(), packet);

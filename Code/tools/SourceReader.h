@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 enum class EMediaKind
@@ -42,6 +43,8 @@ public:
     bool Read(AVPacket* packet);
     // Which stream a packet belongs to, when it is one of the chosen two.
     bool IsStream(const AVPacket* packet, EMediaKind kind) const;
+    // No later packet of the packet's stream starts before this timestamp (none: unknown).
+    static std::optional<int64_t> NothingBefore(const AVPacket* packet);
     // Decodes a packet (nullptr drains the decoder) and passes every usable frame to sink.
     void Decode(EMediaKind kind, const AVPacket* packet, const TFrameSink& sink);
     // The next video packet need not be decoded when no other frame refers to it.

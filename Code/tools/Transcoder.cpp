@@ -68,31 +68,45 @@ private:
         FOutput->Open();
     }
 
-    bool VideoDone() const { return !FRetimer || FRetimer->Done(); }
-    bool AudioDone() const { return !FShaper || FShaper->Done(); }
+    // A stream needs more packets until its output holds the asked length or its packets have
+    // passed the end of the part: a tail of zeros after a clip need not be read to its end.
+    bool VideoWants() const { return FRetimer && !FRetimer->Done() && !FVideoCut; }
+    bool AudioWants() const { return FShaper && !FShaper->Done() && !FAudioCut; }
 
-    // Every packet goes to the decoder of its stream until that stream holds the asked length.
+    // Every packet goes to the decoder of its stream while that stream wants more.
     void Pump()
     {
         TPacketPtr packet = NewPacket();
         const auto onVideo = [this](AVFrame* frame) { OnVideoFrame(frame); };
         const auto onAudio = [this](AVFrame* frame) { FShaper->Add(frame); };
-        while (!(VideoDone() && AudioDone())) {
+        while (VideoWants() || AudioWants()) {
             if (!FReader->Read(packet.get())) {
                 break;
             }
-            if (FReader->IsStream(packet.get(), EMediaKind::Video) && !VideoDone()) {
+            if (FReader->IsStream(packet.get(), EMediaKind::Video) && VideoWants()) {
                 FReader->SkipUnreferencedVideo(NeverOnScreen(packet.get()));
                 FReader->Decode(EMediaKind::Video, packet.get(), onVideo);
-            } else if (FReader->IsStream(packet.get(), EMediaKind::Audio) && !AudioDone()) {
+                const auto rest = TSourceReader::NothingBefore(packet.get());
+                if (VideoWants() && rest && FRetimer->PastTheEnd(*rest)) {
+                    // the frames the decoder still holds are all there is before the end
+                    FReader->Decode(EMediaKind::Video, nullptr, onVideo);
+                    EncodeTicks(FRetimer->Cut());
+                    FVideoCut = true;
+                }
+            } else if (FReader->IsStream(packet.get(), EMediaKind::Audio) && AudioWants()) {
                 FReader->Decode(EMediaKind::Audio, packet.get(), onAudio);
+                const auto rest = TSourceReader::NothingBefore(packet.get());
+                if (AudioWants() && rest && FShaper->PastTheEnd(*rest)) {
+                    FReader->Decode(EMediaKind::Audio, nullptr, onAudio);
+                    FAudioCut = true;
+                }
             }
             av_packet_unref(packet.get());
         }
-        if (!VideoDone()) {
+        if (VideoWants()) {
             FReader->Decode(EMediaKind::Video, nullptr, onVideo);
         }
-        if (!AudioDone()) {
+        if (AudioWants()) {
             FReader->Decode(EMediaKind::Audio, nullptr, onAudio);
         }
     }
@@ -209,6 +223,8 @@ private:
     std::unique_ptr<TVideoEncoder> FVideo;
     std::unique_ptr<TAudioEncoder> FAudio;
     std::unique_ptr<TAudioShaper> FShaper;
+    bool FVideoCut = false;
+    bool FAudioCut = false;
     std::chrono::steady_clock::time_point FLastReport{};
 };
 

@@ -63,6 +63,14 @@ TTickSpan TVideoRetimer::End()
     return Fill(std::max(endTick, FNextTick == 0 ? FNextTick + 1 : FNextTick));
 }
 
+TTickSpan TVideoRetimer::Cut()
+{
+    if (!FHolding || FDone) {
+        return {FNextTick, FNextTick};
+    }
+    return Fill(FSetup.Clock.TotalTicks);
+}
+
 TTickSpan TVideoRetimer::Fill(int64_t untilTick)
 {
     const int64_t end = std::min(untilTick, FSetup.Clock.TotalTicks);

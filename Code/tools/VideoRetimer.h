@@ -51,6 +51,10 @@ public:
     // The source ended: the ticks the last held frame fills. It lasts to its own end, or one
     // output frame when nothing was written yet.
     TTickSpan End();
+    // A frame from this source timestamp on falls after the asked length.
+    bool PastTheEnd(int64_t ts) const { return FrameTick(ts) >= FSetup.Clock.TotalTicks; }
+    // The source goes on past the asked length: the held frame lasts to it.
+    TTickSpan Cut();
     // The output holds the asked length.
     bool Done() const { return FDone; }
     int64_t TicksOut() const { return FNextTick; }

@@ -152,6 +152,22 @@ TEST(AudioShaper, PutsSilenceAheadOfAFirstFrameAfterTheStart)
     EXPECT_FLOAT_EQ(shaped.Encoder.Samples.back(), SourceSample(779));
 }
 
+TEST(AudioShaper, TellsWhereTheAskedLengthEndsInSourceTime)
+{
+    TCollectingEncoder encoder;
+    TToolOptions options;
+    options.LengthSeconds = 0.5;
+    // a 1/1000 time base with the part starting at 2.000 s
+    TAudioShaper shaper(
+        options, TStreamClock{{1, 1000}, 2000, 1}, encoder, [] {}, "source.3gp");
+    EXPECT_FALSE(shaper.PastTheEnd(2499));
+    EXPECT_TRUE(shaper.PastTheEnd(2500));
+    options.LengthSeconds.reset();
+    TAudioShaper whole(
+        options, TStreamClock{{1, 1000}, 2000, 1}, encoder, [] {}, "source.3gp");
+    EXPECT_FALSE(whole.PastTheEnd(1000000));
+}
+
 TEST(AudioShaper, ASourceShorterThanTheLengthEndsWhereItEnds)
 {
     TShaped shaped;

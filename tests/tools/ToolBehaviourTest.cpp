@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -239,5 +240,69 @@ TEST(ToolKill, KilledToolLeavesItsPartialOutputAndNothingRunning)
     EXPECT_TRUE(std::filesystem::exists(output));
     EXPECT_FALSE(ToolChildrenLeft());
 }
+
+// A clip followed by gigabytes of zeros (a cut-off download, a card read past its end): once
+// the output holds the asked length, the rest of the source is not read.
+struct TTailCase
+{
+    const char* Name;
+    const char* Clip;
+    std::vector<std::string> Codec; // the output type's part of the line
+    const char* Extension;
+};
+
+class ToolLengthTable : public ::testing::TestWithParam<TTailCase>
+{
+};
+
+TEST_P(ToolLengthTable, StopsReadingOnceTheOutputHoldsTheLength)
+{
+    const TTailCase& c = GetParam();
+    QTemporaryDir folder;
+    const std::string dir = folder.path().toStdString() + "/";
+    const std::string source = dir + "tail-" + c.Clip;
+    std::filesystem::copy_file(Media(c.Clip), source);
+    constexpr std::uintmax_t cstTail = 4ull << 30;
+    std::filesystem::resize_file(source, std::filesystem::file_size(source) + cstTail);
+    struct stat written
+    {
+    };
+    ASSERT_EQ(::stat(source.c_str(), &written), 0);
+    if (static_cast<std::uintmax_t>(written.st_blocks) * 512 > (64u << 20)) {
+        std::filesystem::remove(source);
+        GTEST_SKIP() << "the temporary folder keeps no sparse files";
+    }
+    const std::string output = dir + "out" + c.Extension;
+    std::vector<std::string> args = {"-y", "-i", source};
+    args.insert(args.end(), c.Codec.begin(), c.Codec.end());
+    args.insert(args.end(), {"-ss", "00:00:00", "-t", "3", output});
+    const TToolRun run = RunToolCountingReads("favc", args, 180000);
+    ASSERT_FALSE(run.TimedOut);
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    // the clips are a few hundred kilobytes; the tail is 4 GiB
+    EXPECT_LT(run.BytesRead, 64 << 20);
+    EXPECT_GT(run.BytesRead, 0);
+    const TMediaInfo info = InspectMedia(output);
+    const double seconds = info.VideoStreams > 0 ? info.VideoSeconds() : info.AudioSeconds();
+    EXPECT_NEAR(seconds, 3.0, 1.0 / 15 + 1e-6);
+}
+
+std::string TailCaseName(const ::testing::TestParamInfo<TTailCase>& caseInfo)
+{
+    return caseInfo.param.Name;
+}
+
+const std::vector<std::string> cstVideoCodec = {"-vcodec", "mpeg4", "-acodec", "aac",     "-b",  "128",  "-s",
+                                                "160x120", "-r",    "15",      "-aspect", "4:3", "-ab",  "128",
+                                                "-vol",    "200",   "-ac",     "2",       "-ar", "44100"};
+const std::vector<std::string> cstAmrCodec = {"-acodec", "amr_nb", "-s",  "160x120", "-b",  "128",  "-ab", "128",
+                                              "-vol",    "200",    "-ac", "1",       "-ar", "8000", "-f",  "3gp"};
+
+INSTANTIATE_TEST_SUITE_P(Tails, ToolLengthTable,
+                         ::testing::Values(TTailCase{"AviToMp4", "clip.avi", cstVideoCodec, ".mp4"},
+                                           TTailCase{"AviToAmr", "clip.avi", cstAmrCodec, ".3gp"},
+                                           TTailCase{"WmvToMp4", "clip.wmv", cstVideoCodec, ".mp4"},
+                                           TTailCase{"Mp4ToMp4", "clip.mp4", cstVideoCodec, ".mp4"}),
+                         TailCaseName);
 
 } // namespace

@@ -5,9 +5,15 @@
 #include <QProcess>
 #include <QStringList>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern "C" {
@@ -51,6 +57,75 @@ TToolRun RunTool(const std::string& tool, const std::vector<std::string>& args, 
     run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.Stdout = process.readAllStandardOutput().toStdString();
     run.Stderr = process.readAllStandardError().toStdString();
+    return run;
+}
+
+namespace {
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TToolRun RunToolCountingReads(const std::string& tool, const std::vector<std::string>& args, int timeoutMs)
+{
+    TToolRun run;
+    const std::string self = std::to_string(::getpid());
+    const std::string outPath = "/tmp/quorvid-tool-" + self + ".out";
+    const std::string errPath = "/tmp/quorvid-tool-" + self + ".err";
+    const std::string path = ToolPath(tool);
+    std::vector<std::string> words = {path};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    run.Started = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!run.Started) {
+        return run;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    // wait without reaping, so the ended process's counters can still be read
+    siginfo_t info{};
+    while (true) {
+        info.si_pid = 0;
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+            break;
+        }
+        if (!run.TimedOut && timer.elapsed() > timeoutMs) {
+            run.TimedOut = true;
+            ::kill(pid, SIGKILL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.Seconds = static_cast<double>(timer.elapsed()) / 1000.0;
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            run.BytesRead = value;
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Stdout = ReadWhole(outPath);
+    run.Stderr = ReadWhole(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
     return run;
 }
 

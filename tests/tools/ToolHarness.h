@@ -14,12 +14,16 @@ struct TToolRun
     std::string Stdout;
     std::string Stderr;
     double Seconds = 0;
+    int64_t BytesRead = -1; // by RunToolCountingReads: what the tool read, all files together
 };
 
 std::string ToolPath(const std::string& tool);
 // childSetup runs in the child between fork and exec (limits, signal dispositions).
 TToolRun RunTool(const std::string& tool, const std::vector<std::string>& args, int timeoutMs = 10000,
                  const std::function<void()>& childSetup = {});
+// Runs the tool like RunTool and counts the bytes it read (its /proc/PID/io, read before the
+// ended process is reaped).
+TToolRun RunToolCountingReads(const std::string& tool, const std::vector<std::string>& args, int timeoutMs);
 // Any favc or ravc still running as a child of this test process.
 bool ToolChildrenLeft();
 

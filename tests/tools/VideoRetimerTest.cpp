@@ -128,6 +128,22 @@ TEST(VideoRetimer, FramesWithoutATimestampFollowThePreviousOne)
     EXPECT_EQ(retimer.End(), (TTickSpan{3, 4}));
 }
 
+TEST(VideoRetimer, ASourceGoingOnPastTheLengthEndsTheOutputAtIt)
+{
+    // 25 fps to 15 fps for 1 s: output tick 14 (0.933 s) shows frame 23 (0.92 s)
+    TVideoRetimer retimer(RetimerSetup({1, 25}, 0, 15, 1, 1.0));
+    EXPECT_FALSE(retimer.PastTheEnd(23));
+    EXPECT_TRUE(retimer.PastTheEnd(24));
+    for (int64_t ts = 0; ts <= 23; ++ts) {
+        retimer.Arrive(ts, 1);
+    }
+    EXPECT_FALSE(retimer.Done());
+    // no later frame will come before the end: the held frame fills the last tick
+    EXPECT_EQ(retimer.Cut(), (TTickSpan{14, 15}));
+    EXPECT_TRUE(retimer.Done());
+    EXPECT_EQ(retimer.Cut(), (TTickSpan{15, 15}));
+}
+
 struct TClockCase
 {
     int Num;
