@@ -8,6 +8,7 @@
 #include "ToolFailure.h"
 #include "VideoEncoder.h"
 #include "VideoRetimer.h"
+#include "VosLevelPatch.h"
 
 #include <algorithm>
 #include <array>
@@ -168,7 +169,20 @@ private:
             }
         }
         FOutput->Finish();
+        if (FVideo) {
+            SignalTheNeededLevel();
+        }
         ReportProgress(true);
+    }
+
+    // The level is chosen from the asked rate before the first frame; pictures that took fewer bits
+    // may fit a lower one, and the header then says so.
+    void SignalTheNeededLevel() const
+    {
+        const TSimpleProfileLevel* needed = FVideo->NeededLevel();
+        if (needed && needed->Indication != FVideo->SignalledIndication()) {
+            RewriteVosIndication(FOptions.OutputPath, FVideo->SignalledIndication(), needed->Indication);
+        }
     }
 
     // Said once, on its own line before the last progress line, so the progress stays readable.

@@ -46,6 +46,9 @@ TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clo
     const TSimpleProfileLevel* level = settings.Level ? settings.Level : &SimpleProfileLevels().back();
     encoder->profile = FF_PROFILE_MPEG4_SIMPLE;
     encoder->level = level->Indication;
+    FSignalled = level->Indication;
+    // quantiser 1 is the finest the format has: a high rate for a small picture needs it
+    encoder->qmin = 1;
     FKeyInterval = settings.KeyInterval;
     // at phone sizes the thread hand-over costs more than it brings
     encoder->thread_count = FWidth * FHeight <= 352 * 288 ? 1 : 0;
@@ -121,6 +124,11 @@ double TVideoEncoder::VideoKbps() const
     return frames > 0 ? static_cast<double>(FRateControl->BitsSpent()) / 1000 / (frames / FFramesPerSecond) : 0;
 }
 
+const TSimpleProfileLevel* TVideoEncoder::NeededLevel() const
+{
+    return NeededSimpleLevel(FWidth, FHeight, FFramesPerSecond, FFrameBits);
+}
+
 void TVideoEncoder::ScaleHeld()
 {
     AVFrame* source = FHeld.get();
@@ -176,6 +184,7 @@ void TVideoEncoder::Send(const AVFrame* frame)
             FQuantisers.pop_front();
         }
         FRateControl->FrameDone((packet->flags & AV_PKT_FLAG_KEY) != 0, quantiser, int64_t{packet->size} * 8);
+        FFrameBits.push_back(int64_t{packet->size} * 8);
         av_packet_rescale_ts(packet, FEncoder->time_base, FStream->time_base);
         packet->stream_index = FStream->index;
         FOutput.Write(packet);

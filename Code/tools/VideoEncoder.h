@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibavHandles.h"
+#include "Mpeg4Levels.h"
 #include "PictureFit.h"
 #include "RateControl.h"
 #include "ToolOptions.h"
@@ -10,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TOutputFile;
 
@@ -31,6 +33,9 @@ public:
     // The asked rate is below what the coarsest quantiser reaches at this size and frame rate.
     bool AskedRateBelowReach() const;
     double VideoKbps() const;
+    // The profile_and_level_indication the header says, and the level the frames written need.
+    int SignalledIndication() const { return FSignalled; }
+    const TSimpleProfileLevel* NeededLevel() const;
 
 private:
     void ScaleHeld();
@@ -48,6 +53,8 @@ private:
     std::unique_ptr<TRateControl> FRateControl;
     std::deque<double> FQuantisers;    // of the frames sent and not yet back as packets
     TPictureRect FPlace{-1, -1, 0, 0}; // where the picture was put; bars painted around it
+    std::vector<int64_t> FFrameBits;
+    int FSignalled = 0;
     TCodecPtr FEncoder;
     AVStream* FStream = nullptr;
     TFramePtr FHeld;

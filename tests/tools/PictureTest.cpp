@@ -118,6 +118,7 @@ struct TPreset
     const char* Seconds;
     bool CheckRate; // the rate is measured on the whole 20 s clip
     const char* Level;
+    const char* Source = "busy-20s.mp4";
 };
 
 std::vector<std::string> PresetArgs(const TPreset& preset, const std::string& input, const std::string& output)
@@ -136,17 +137,19 @@ TEST(ToolPicture, LandsOnTheAskedRateAndSignalsTheLevelItNeeds)
         {"Low", "160x120", 160, 120, "11", 40, "20", true, "0"},
         {"Normal", "160x120", 160, 120, "15", 128, "20", true, "0b"},
         {"320x240 at 256k", "320x240", 320, 240, "15", 256, "6", false, "3"},
+        // Superb asks for level 4a's rate, but a still picture takes a few bits: level 0 is enough
+        {"Superb on a still picture", "160x120", 160, 120, "15", 512, "1", false, "0", "circle-4x3.mp4"},
     };
     QTemporaryDir folder;
     for (const TPreset& preset : presets) {
         SCOPED_TRACE(preset.Name);
         const std::string output = folder.path().toStdString() + "/busy.mp4";
-        TToolRun run = RunTool("favc", PresetArgs(preset, Media("busy-20s.mp4"), output), 60000);
+        TToolRun run = RunTool("favc", PresetArgs(preset, Media(preset.Source), output), 60000);
         ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
         const TVideoStream video = ReadVideo(output);
         ASSERT_EQ(video.Width, preset.Width);
         ASSERT_EQ(video.Height, preset.Height);
-        ASSERT_GT(video.FrameBits.size(), 50u);
+        ASSERT_GE(video.FrameBits.size(), 15u);
         if (preset.CheckRate) {
             EXPECT_NEAR(video.Kbps(), preset.Kbps, preset.Kbps * 0.10);
         }
