@@ -22,7 +22,7 @@ struct TRateTarget
 class TRateControl
 {
 public:
-    static constexpr double cstFinest = 2;
+    static constexpr double cstFinest = 1;
     static constexpr double cstCoarsest = 31;
 
     explicit TRateControl(const TRateTarget& target);
