@@ -4,6 +4,7 @@
 #include "ErrorHandler.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -106,8 +107,12 @@ void TfrmConverting::closeEvent(QCloseEvent* event)
     Guarded([this] { FModel.FormClose(); });
 }
 
-void TfrmConverting::reject()
+void TfrmConverting::keyPressEvent(QKeyEvent* event)
 {
-    // Escape counts as the system close command.
-    close();
+    // Escape would hide the window while the run goes on: only Stop and the close box end it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

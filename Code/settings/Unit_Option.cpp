@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -116,6 +117,32 @@ void TfrmOption::showEvent(QShowEvent* event)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
     Guarded([this] { FormShow(); });
+}
+
+void TfrmOption::keyPressEvent(QKeyEvent* event)
+{
+    // An open drop-down list takes its own Return and Escape; these are the keys it passes on.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    if (plain && key == Qt::Key_Escape) {
+        event->accept();
+        Guarded([this] { btnCancelClick(); });
+        return;
+    }
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        QWidget* focused = focusWidget();
+        // Return on a focused button presses that button; in the profile box it ends the typed
+        // name, which Save or Add then takes; anywhere else it is OK.
+        if (auto* button = qobject_cast<QPushButton*>(focused)) {
+            if (!event->isAutoRepeat())
+                button->click();
+        } else if (focused != cbbCustomProfile && !cbbCustomProfile->isAncestorOf(focused)) {
+            Guarded([this] { btnApplyClick(); });
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmOption::FormShow()

@@ -54,6 +54,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape is Cancel and Return is OK; the close box stays apart from both.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void RefillProfileNames();

@@ -12,6 +12,7 @@
 #include "DropHandler.h"
 #include "ErrorHandler.h"
 #include "FlashForm.h"
+#include "FocusMark.h"
 #include "InitFileForm.h"
 #include "JpegImage.h"
 #include "OpenCommand.h"
@@ -76,11 +77,13 @@ QComboBox, QLineEdit {
     border-radius: 3px; padding: 1px 4px; selection-background-color: rgb(38, 132, 214);
 }
 QComboBox:hover { border-color: rgb(120, 170, 230); }
+QComboBox:focus, QLineEdit:focus { border-color: %1; }
 QComboBox QAbstractItemView { background: rgb(44, 47, 57); color: white; selection-background-color: rgb(38, 132, 214); }
 QLineEdit[readOnly="true"] { color: rgb(215, 220, 230); }
 QCheckBox::indicator { width: 13px; height: 13px; border: 1px solid rgb(150, 158, 178); border-radius: 2px;
     background: rgb(61, 65, 77); }
 QCheckBox::indicator:checked { background: rgb(38, 132, 214); image: none; border-color: rgb(140, 190, 240); }
+QCheckBox::indicator:focus { border-color: %1; }
 QToolTip { color: black; background: rgb(255, 255, 225); border: 1px solid gray; }
 )";
 
@@ -166,7 +169,7 @@ void TFrmMainForm::CreateControls()
     pnlBackground = new TSkinnedPanel(this);
     pnlBackground->setObjectName(QStringLiteral("pnlBackground"));
     pnlBackground->SetPicture(TArtwork::Picture(QStringLiteral("background.png")), cstMagenta, cstFixedBorders);
-    pnlBackground->setStyleSheet(QLatin1String(cstPanelStyle));
+    pnlBackground->setStyleSheet(QString::fromLatin1(cstPanelStyle).arg(FocusMarkColour().name()));
     FMover->Watch(pnlBackground);
 
     // Title strip.
@@ -250,7 +253,7 @@ void TFrmMainForm::CreateControls()
     cbbProfile->setObjectName(QStringLiteral("cbbProfile"));
     cbbProfile->setGeometry(386, 160, 200, 21);
     btnOptions = MakeButton(QStringLiteral("btnOptions"), QStringLiteral("options"), QRect(595, 160, 70, 20),
-                            QStringLiteral("Ctrl + N"), &TFrmMainForm::btnOptionsClick);
+                            QStringLiteral("Ctrl + I"), &TFrmMainForm::btnOptionsClick);
     lblOutputFolderInfo =
         MakeLabel(QStringLiteral("lblOutputFolderInfo"), QStringLiteral("Output Folder:"), QRect(290, 188, 96, 21));
     edtOutputFolder = new QLineEdit(pnlBackground);
@@ -258,7 +261,7 @@ void TFrmMainForm::CreateControls()
     edtOutputFolder->setGeometry(386, 188, 200, 21);
     edtOutputFolder->setReadOnly(true);
     RzBmpButton1 = MakeButton(QStringLiteral("RzBmpButton1"), QStringLiteral("folder"), QRect(595, 188, 70, 20),
-                              QStringLiteral("Ctrl + N"), &TFrmMainForm::btnSelectOutputFolderClick);
+                              QStringLiteral("Ctrl + B"), &TFrmMainForm::btnSelectOutputFolderClick);
     chkShutdown = new QCheckBox(pnlBackground);
     chkShutdown->setObjectName(QStringLiteral("chkShutdown"));
     chkShutdown->setGeometry(294, 226, 16, 16);
@@ -298,6 +301,37 @@ void TFrmMainForm::CreateControls()
     btnHelp = MakeButton(QStringLiteral("btnHelp"), QStringLiteral("help"), QRect(619, 125, 48, 20),
                          QStringLiteral("Help (F1)"), &TFrmMainForm::ActSysHelpExecute);
     btnHelp->hide();
+
+    SetTabOrder();
+}
+
+void TFrmMainForm::SetTabOrder()
+{
+    // The order of the work: what to make and where, the files, convert; then the player, the
+    // links and the window's own buttons. The list is one stop: the arrows move inside it.
+    const QList<QWidget*> order = {cbbOutputFiletype,
+                                   cbbProfile,
+                                   btnOptions,
+                                   edtOutputFolder,
+                                   RzBmpButton1,
+                                   chkShutdown,
+                                   chkShowOutputDirectory,
+                                   dxTreeSourceFileInfo,
+                                   btnOpenFile,
+                                   btnRemoveFile,
+                                   btnClearFile,
+                                   btnConvert,
+                                   btnPlay,
+                                   btnPause,
+                                   btnStop,
+                                   btnHomePage,
+                                   btnEMail,
+                                   btnAbout,
+                                   btnWindowMinimize,
+                                   btnWindowClose};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    cbbOutputFiletype->setFocus();
 }
 
 void TFrmMainForm::BindModels()

@@ -137,6 +137,7 @@ protected:
 
 private:
     void CreateControls();
+    void SetTabOrder();
     void BindModels();
     TBitmapButton* MakeButton(const QString& name, const QString& picture, QRect place, const QString& hint,
                               void (TFrmMainForm::*handler)());

@@ -1,10 +1,13 @@
 #include "BitmapButton.h"
+#include "FocusMark.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 TBitmapButton::TBitmapButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus where the user was typing.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -52,6 +55,21 @@ void TBitmapButton::paintEvent(QPaintEvent*)
     const QImage& picture = CurrentPicture();
     if (!picture.isNull())
         painter.drawImage(rect(), picture);
+    if (hasFocus())
+        PaintFocusMark(painter, rect());
+}
+
+void TBitmapButton::keyPressEvent(QKeyEvent* event)
+{
+    // Space is the base class's; Return presses the focused button as well, once per press.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TBitmapButton::enterEvent(QEnterEvent* event)

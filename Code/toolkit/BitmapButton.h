@@ -4,7 +4,8 @@
 #include <QImage>
 
 // A button drawn from three pictures: up, hot (under the mouse) and down. Pixels of the
-// transparent colour are left out; the word or icon is part of the pictures.
+// transparent colour are left out; the word or icon is part of the pictures. Tab reaches it, a
+// dotted frame marks it while it has the focus, and Space or Return presses it.
 class TBitmapButton : public QAbstractButton
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

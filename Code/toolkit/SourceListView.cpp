@@ -1,4 +1,5 @@
 #include "SourceListView.h"
+#include "FocusMark.h"
 
 #include "SourceList.h"
 #include "TimeEditDelegate.h"
@@ -10,6 +11,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -56,6 +58,8 @@ TSourceListView::TSourceListView(QWidget* parent) : QTableView(parent)
     setShowGrid(true);
     setWordWrap(false);
     setFrameShape(QFrame::NoFrame);
+    // Tab goes on to the next control, as everywhere else in the window; the arrows move in the list.
+    setTabKeyNavigation(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -157,10 +161,37 @@ void TSourceListView::keyReleaseEvent(QKeyEvent* event)
     emit KeyUp(event->key());
 }
 
+void TSourceListView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    // The list has no frame of its own; while it has the focus the mark frames its rows.
+    if (hasFocus()) {
+        QPainter painter(viewport());
+        PaintFocusMark(painter, viewport()->rect());
+    }
+}
+
+void TSourceListView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void TSourceListView::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
 void TSourceListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    QTableView::closeEditor(editor, hint);
+    // Tab in a time cell keeps the typed time and leaves the list too, instead of opening the
+    // next cell's editor.
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, tab ? QAbstractItemDelegate::NoHint : hint);
     emit Edited();
+    if (tab && hasFocus())
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 void TSourceListView::startDrag(Qt::DropActions supportedActions)

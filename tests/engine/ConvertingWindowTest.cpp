@@ -1,12 +1,14 @@
 #include "AppObjects.h"
 #include "ControlModels.h"
 #include "ConvertingProgress.h"
+#include "RealInput.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 #include "UnitCustomProc.h"
 #include "Unit_CommonLib.h"
 #include "Unit_Converting.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -106,4 +108,33 @@ TEST_F(ConvertingWindowTest, StopAndCloseGoThroughTheirQuestions)
     EXPECT_FALSE(Model->Visible());
     EXPECT_FALSE(Models->MainFormEnabled.Checked());
     EXPECT_EQ(FakeDialogs().Calls.back().Text, "Are you sure to stop processing ?");
+}
+
+// Escape would hide the window while the encoder goes on: it does nothing at all, wherever the
+// focus is. The close box still asks.
+TEST_F(ConvertingWindowTest, EscapeLeavesTheWindowShownAndAsksNothing)
+{
+    Models->MainFormEnabled.SetChecked(false);
+    Model->Show();
+    ASSERT_TRUE(ShowActive(Window.get()));
+    const int row = CustomProc->RowIndex;
+    for (const bool onStop : {false, true}) {
+        SCOPED_TRACE(onStop ? "focus on Stop" : "focus where the window put it");
+        if (onStop) {
+            ASSERT_TRUE(TabTo(Window->btnStop));
+        }
+        PressKey(Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(Window->isVisible());
+        EXPECT_TRUE(Model->Visible());
+        EXPECT_EQ(FakeDialogs().Calls.size(), 0u);
+        EXPECT_FALSE(Models->MainFormEnabled.Checked());
+        EXPECT_FALSE(CustomProc->Stopped);
+        EXPECT_EQ(CustomProc->RowIndex, row);
+    }
+
+    FakeDialogs().YesNoAnswers = {idNo};
+    Window->close();
+    EXPECT_EQ(FakeDialogs().CountOf("yesno"), 1);
+    EXPECT_FALSE(Window->isVisible());
 }

@@ -4,6 +4,7 @@
 #include "UnitCustomProc.h"
 #include "Unit_Option.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -497,4 +498,78 @@ TEST_F(OptionDialogByHand, SavingTwiceNeverOverwritesAnotherProfile)
     ClickWithMouse(Dialog->btnSave);
     EXPECT_EQ(ReadFileBytes(ProfileFile()), afterDelete);
     EXPECT_TRUE(otherIntact()) << ReadFileBytes(ProfileFile()).toStdString();
+}
+
+// Escape does what Cancel does and Return what OK does, wherever the focus is; a focused button
+// takes Return as its own press, and the profile box takes it as the end of a typed name.
+TEST_F(OptionDialogByHand, EscapeIsCancelAndReturnIsOk)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<QWidget*(TfrmOption&)> Focus;
+        Qt::Key Key;
+        bool Kept; // OK keeps the choice; Cancel puts the shown one back
+    } cases[] = {
+        {"Escape in a list", [](TfrmOption& d) { return d.cbbVideoSize; }, Qt::Key_Escape, false},
+        {"Return in a list", [](TfrmOption& d) { return d.cbbVideoSize; }, Qt::Key_Return, true},
+        {"Enter in another list", [](TfrmOption& d) { return d.cbbAudioChannels; }, Qt::Key_Enter, true},
+        {"Escape in the profile box", [](TfrmOption& d) { return d.cbbCustomProfile; }, Qt::Key_Escape, false},
+        {"Escape on OK", [](TfrmOption& d) { return d.btnApply; }, Qt::Key_Escape, false},
+        {"Return on Cancel", [](TfrmOption& d) { return d.btnCancel; }, Qt::Key_Return, false},
+        {"Return on OK", [](TfrmOption& d) { return d.btnApply; }, Qt::Key_Return, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(cstTwo);
+        Models->cbbProfile.Select(0);
+        ASSERT_TRUE(ShowActive(Dialog.get()));
+        const QStringList shown = SixSelected();
+        ASSERT_TRUE(TabTo(Dialog->cbbVideoSize));
+        ASSERT_TRUE(ChooseWithKeys(Dialog->cbbVideoSize, "640x480"));
+        const QStringList chosen = SixSelected();
+        ASSERT_NE(chosen, shown);
+
+        ASSERT_TRUE(TabTo(c.Focus(*Dialog)));
+        PressKey(c.Key);
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_EQ(SixSelected(), c.Kept ? chosen : shown);
+        // Only OK refills the main window's quality list, which selects "Normal Quality".
+        EXPECT_EQ(Models->cbbProfile.SelectedText(), c.Kept ? "Normal Quality" : "Low Quality");
+        EXPECT_EQ(FakeDialogs().Calls.size(), 0u);
+    }
+}
+
+// An open drop-down list takes Escape and Return for itself: the dialog stays, and only the
+// next key, with the list closed, is Cancel or OK.
+TEST_F(OptionDialogByHand, AnOpenListTakesEscapeAndReturnForItself)
+{
+    Open(cstTwo);
+    ASSERT_TRUE(ShowActive(Dialog.get()));
+    ASSERT_TRUE(TabTo(Dialog->cbbVideoSize));
+    const int before = Dialog->cbbVideoSize->currentIndex();
+    ASSERT_GE(before, 0);
+    ASSERT_LT(before, Dialog->cbbVideoSize->count() - 1);
+    const auto openList = [&] {
+        PressKey(Qt::Key_F4);
+        return QTest::qWaitFor([&] { return Dialog->cbbVideoSize->view()->isVisible(); }, 2000);
+    };
+
+    ASSERT_TRUE(openList());
+    PressKey(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Dialog->cbbVideoSize->view()->isVisible(); }, 2000));
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_EQ(Dialog->cbbVideoSize->currentIndex(), before);
+
+    ASSERT_TRUE(openList());
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Dialog->cbbVideoSize->view()->isVisible(); }, 2000));
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_EQ(Dialog->cbbVideoSize->currentIndex(), before + 1);
+
+    ASSERT_EQ(FocusedControl(), Dialog->cbbVideoSize);
+    PressKey(Qt::Key_Return);
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_EQ(Models->cbbVideoSize.SelectedIndex(), before + 1);
 }

@@ -352,8 +352,9 @@ TEST_F(ShortcutTest, KeysAreNotConsumedAndTheFocusedControlGetsThemToo)
 TEST_F(ShortcutTest, HintsReadAsDesigned)
 {
     TFrmMainForm& form = Started->Form();
-    EXPECT_EQ(form.btnOptions->toolTip(), "Ctrl + N");
-    EXPECT_EQ(form.RzBmpButton1->toolTip(), "Ctrl + N");
+    // Each visible button names the key that runs its own command; Ctrl+N converts.
+    EXPECT_EQ(form.btnOptions->toolTip(), "Ctrl + I");
+    EXPECT_EQ(form.RzBmpButton1->toolTip(), "Ctrl + B");
     EXPECT_EQ(form.btnSelectOutputFolder->toolTip(), "Ctrl + B");
     EXPECT_TRUE(form.btnSelectOutputFolder->isHidden());
     EXPECT_EQ(form.btnHelp->toolTip(), "Help (F1)");

@@ -1,3 +1,5 @@
+#include "AppObjects.h"
+#include "BitmapButton.h"
 #include "ControlModels.h"
 #include "DSVideoWindowEx2.h"
 #include "DialogAnswerer.h"
@@ -12,10 +14,12 @@
 #include "StartedProgram.h"
 #include "StretchedPicture.h"
 #include "TestEnvironment.h"
+#include "UnitCustomProc.h"
 #include "Unit_Convert.h"
 #include "Unit_Option.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -251,6 +255,123 @@ TEST_F(MainWindowByHand, OptionsOpenedByTheirKeyKeepWhatTheUserChose)
     EXPECT_EQ(models.cbbAudioVolumeGain.SelectedText(), "100");
     EXPECT_EQ(models.cbbProfile.Items().mid(5), QStringList{"Phone"});
     EXPECT_EQ(models.cbbProfile.SelectedText(), "Normal Quality");
+}
+
+// Tab from the first control goes once around every control of the window, the commands among
+// them, and steps over the list in one press; Shift+Tab goes the same way back. Each control
+// shows that it has the focus.
+TEST_F(MainWindowByHand, TabReachesEveryCommandAndLeavesTheList)
+{
+    TFrmMainForm& form = Form();
+    TSourceList& rows = Started->Program->Models.dxTreeSourceFileInfo;
+    CustomProc->AddSourceFiles({TestMediaFolder() + "clip.mp4", TestMediaFolder() + "clip.avi"});
+    ASSERT_EQ(rows.RowCount(), 2);
+    const QList<QWidget*> order = {form.cbbOutputFiletype,
+                                   form.cbbProfile,
+                                   form.btnOptions,
+                                   form.edtOutputFolder,
+                                   form.RzBmpButton1,
+                                   form.chkShutdown,
+                                   form.chkShowOutputDirectory,
+                                   form.dxTreeSourceFileInfo,
+                                   form.btnOpenFile,
+                                   form.btnRemoveFile,
+                                   form.btnClearFile,
+                                   form.btnConvert,
+                                   form.btnPlay,
+                                   form.btnPause,
+                                   form.btnStop,
+                                   form.btnHomePage,
+                                   form.btnEMail,
+                                   form.btnAbout,
+                                   form.btnWindowMinimize,
+                                   form.btnWindowClose};
+    const auto names = [](const QList<QWidget*>& widgets) {
+        QStringList list;
+        for (const QWidget* w : widgets)
+            list << (w ? w->objectName() : QStringLiteral("(none)"));
+        return list;
+    };
+    // What a control looks like inside its own place; the list's rows are its viewport.
+    const auto look = [](QWidget* w) {
+        auto* list = qobject_cast<TSourceListView*>(w);
+        return (list ? list->viewport() : w)->grab().toImage();
+    };
+
+    form.cbbOutputFiletype->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        QList<QWidget*> visited;
+        QStringList unmarked;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QWidget* focused = FocusedControl();
+            visited << focused;
+            const QImage marked = look(focused);
+            PressKey(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            if (focused && look(focused) == marked)
+                unmarked << focused->objectName();
+        }
+        QList<QWidget*> expected = order;
+        if (key == Qt::Key_Backtab)
+            std::reverse(expected.begin() + 1, expected.end());
+        EXPECT_EQ(names(visited), names(expected));
+        EXPECT_EQ(FocusedControl(), form.cbbOutputFiletype) << "the round did not close";
+        EXPECT_EQ(unmarked, QStringList()) << "no visible focus mark";
+    }
+    EXPECT_EQ(rows.RowCount(), 2);
+    EXPECT_EQ(FakeDialogs().Calls.size(), 0u);
+
+    // In a time cell's editor, Tab and Shift+Tab leave the list too, keeping the typed time.
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab in the editor" : "Shift+Tab in the editor");
+        const QModelIndex cell = rows.index(1, TSourceList::colEndTime);
+        ClickWithMouse(form.dxTreeSourceFileInfo->viewport(), form.dxTreeSourceFileInfo->visualRect(cell).center());
+        ASSERT_TRUE(form.dxTreeSourceFileInfo->isAncestorOf(FocusedControl())) << "no editor opened";
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TypeText(forward ? "00:00:02" : "00:00:03");
+        PressKey(forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        EXPECT_EQ(FocusedControl(), forward ? static_cast<QWidget*>(form.btnOpenFile) : form.chkShowOutputDirectory);
+        EXPECT_EQ(rows.Cell(1, TSourceList::colEndTime), forward ? "00:00:02" : "00:00:03");
+    }
+    rows.ClearRows();
+}
+
+// Space and Return press the focused skinned button: its command runs once for each press,
+// however long the key is held.
+TEST_F(MainWindowByHand, SpaceAndReturnPressTheFocusedButtonOnce)
+{
+    TFrmMainForm& form = Form();
+    const struct
+    {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } presses[] = {
+        {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(QKeySequence(press.Key).toString().toStdString());
+        FakePlatform().OpenedUrls.clear();
+        form.cbbOutputFiletype->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(TabTo(form.btnHomePage));
+        PressKey(press.Key, press.Modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(FakePlatform().OpenedUrls.size(), 1);
+        // Held down: the repeats press nothing more.
+        QWidget* button = FocusedControl();
+        QTest::keyPress(button, press.Key, press.Modifiers);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, press.Key, press.Modifiers, QString(), true);
+            QApplication::sendEvent(button, &repeat);
+        }
+        QTest::keyRelease(button, press.Key, press.Modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(FakePlatform().OpenedUrls.size(), 2);
+        EXPECT_EQ(FocusedControl(), form.btnHomePage);
+    }
+    // A click on a skinned button leaves the focus where it was.
+    form.edtOutputFolder->setFocus(Qt::TabFocusReason);
+    ClickWithMouse(form.btnEMail);
+    EXPECT_EQ(FocusedControl(), form.edtOutputFolder);
+    EXPECT_EQ(FakePlatform().OpenedUrls.size(), 3);
 }
 
 // The start-up's message about a missing companion, shown over the splash, looks like any
