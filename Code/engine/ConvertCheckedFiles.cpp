@@ -111,18 +111,24 @@ bool TCustomProc::ConvertCheckedFiles()
     TConvertingProgress& progress = frmConverting ? *frmConverting : *standIn;
     TSourceList& rows = FModels.dxTreeSourceFileInfo;
 
+    std::vector<TFailedFile> failures;
+    int converted = 0;
     // Held from the first file to the end of the run, however it ends.
     std::optional<TSleepInhibition> awake;
     // Whatever ends the run, the program must be able to convert again.
     auto finish = [&] {
         awake.reset();
+        if (OnRunEnded) {
+            const TRunSummary summary{converted, static_cast<int>(failures.size()), DoneCount, Stopped,
+                                      CommonLib->ConvertParameter.OutputFolder};
+            Guarded([&] { OnRunEnded(summary); });
+        }
         Stopped = false;
         progress.Hide();
         FModels.MainFormEnabled.SetChecked(true);
         FConverting = false;
     };
 
-    std::vector<TFailedFile> failures;
     bool poweredOff = false;
     auto recordFailure = [&](const QString& source, const QString& reason) {
         failures.push_back({source, reason});
@@ -222,12 +228,14 @@ bool TCustomProc::ConvertCheckedFiles()
                             output = FileFunc->UniqueFileName(output);
                             named = TakeFinalName(hidden.Path, output);
                         }
-                        if (named)
+                        if (named) {
                             hidden.Path.clear();
-                        else
+                            ++converted;
+                        } else {
                             recordFailure(source, QStringLiteral("cannot name the output ") + output +
                                                       QStringLiteral(": ") +
                                                       QString::fromLocal8Bit(std::strerror(errno)));
+                        }
                     }
                 }
                 ++DoneCount;

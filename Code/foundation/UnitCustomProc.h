@@ -28,6 +28,17 @@ struct TRefusedSource
     QString Reason;
 };
 
+// How a batch run ended, as told at its end.
+struct TRunSummary
+{
+    int Converted = 0;
+    int Failed = 0;
+    // Files handled, converted or not (a file ended by Stop counts, as in DoneCount).
+    int Handled = 0;
+    bool Stopped = false;
+    QString OutputFolder;
+};
+
 // The long-lived owner of the batch state and of the operations on the choice lists, the
 // custom profiles, the user settings and the batch run. Its operations are defined beside
 // the subsystem that owns them (settings, shell, engine, sources).
@@ -99,6 +110,8 @@ public:
     void ShutdownComputer();
     // The progress window's model; set by whoever creates the window. Not owned.
     TConvertingProgress* frmConverting = nullptr;
+    // Told at the end of every run, however it ends, before the failed files are named.
+    std::function<void(const TRunSummary&)> OnRunEnded;
 
     // Calls into the preview side; empty until the preview is wired up.
     std::function<void()> OnSyncSelection;

@@ -94,3 +94,24 @@ void TFakePlatform::ReleaseSleep()
     SleepRequests << QStringLiteral("release");
     SleepHeld = false;
 }
+
+void TFakePlatform::Notify(const QString& summary, const QString& body)
+{
+    Notifications << summary + QLatin1Char('|') + body;
+    if (DesktopBus)
+        TLinuxPlatform::Notify(summary, body);
+}
+
+void TFakePlatform::ShowTaskProgress(double done, int left)
+{
+    TaskProgress << QStringLiteral("%1% %2 left").arg(qRound(done * 100)).arg(left);
+    if (DesktopBus)
+        TLinuxPlatform::ShowTaskProgress(done, left);
+}
+
+void TFakePlatform::ClearTaskProgress()
+{
+    TaskProgress << QStringLiteral("cleared");
+    if (DesktopBus)
+        TLinuxPlatform::ClearTaskProgress();
+}

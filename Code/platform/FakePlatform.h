@@ -33,6 +33,9 @@ public:
     void TrimMemory() override { ++TrimCount; }
     bool InhibitSleep(const QString& reason) override;
     void ReleaseSleep() override;
+    void Notify(const QString& summary, const QString& body) override;
+    void ShowTaskProgress(double done, int left) override;
+    void ClearTaskProgress() override;
 
     // Set up by the test.
     void SetProgramFolder(const QString& folder);
@@ -47,11 +50,18 @@ public:
     QStringList ReadOnlyFolders;
     // Answer of InhibitSleep.
     bool SleepInhibitorPresent = true;
+    // Notifications and the taskbar progress also go out on the session bus (only a test on a
+    // private bus sets this).
+    bool DesktopBus = false;
 
     // What happened.
     // "inhibit: <reason>" and "release" in order, and whether the machine is held awake now.
     QStringList SleepRequests;
     bool SleepHeld = false;
+    // "summary|body" of each notification; "<percent>% <left> left" for each progress shown and
+    // "cleared" for each clearing.
+    QStringList Notifications;
+    QStringList TaskProgress;
     std::vector<int> Sleeps;
     QStringList OpenedUrls;
     int PowerOffCount = 0;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -310,6 +311,55 @@ void TLinuxPlatform::ReleaseSleep()
         }
         FIdleCookie.reset();
     }
+}
+
+namespace {
+
+// The menu entry's name: the desktop finds the program's icon and its taskbar entry by it.
+const QString cstDesktopEntry = QStringLiteral("io.github.quorvid.Quorvid");
+
+void SendLauncherUpdate(const QVariantMap& properties)
+{
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return;
+    QDBusMessage update =
+        QDBusMessage::createSignal(QStringLiteral("/io/github/quorvid/Quorvid"),
+                                   QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
+    update << QStringLiteral("application://") + cstDesktopEntry + QStringLiteral(".desktop") << properties;
+    session.send(update);
+}
+
+} // namespace
+
+void TLinuxPlatform::Notify(const QString& summary, const QString& body)
+{
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), cstDesktopEntry}};
+    call << QStringLiteral("Quorvid") << 0u << cstDesktopEntry << summary << body << QStringList() << hints << -1;
+    // The answer (the notification's number) is of no use; a missing service only fails the send.
+    session.send(call);
+}
+
+void TLinuxPlatform::ShowTaskProgress(double done, int left)
+{
+    SendLauncherUpdate({{QStringLiteral("progress"), std::clamp(done, 0.0, 1.0)},
+                        {QStringLiteral("progress-visible"), true},
+                        {QStringLiteral("count"), static_cast<qint64>(left)},
+                        {QStringLiteral("count-visible"), left > 0}});
+}
+
+void TLinuxPlatform::ClearTaskProgress()
+{
+    SendLauncherUpdate({{QStringLiteral("progress"), 0.0},
+                        {QStringLiteral("progress-visible"), false},
+                        {QStringLiteral("count"), qint64(0)},
+                        {QStringLiteral("count-visible"), false}});
 }
 
 void* TLinuxPlatform::LoadLibrary(const QString& path)

@@ -34,6 +34,12 @@ public:
     bool InhibitSleep(const QString& reason) override;
     void ReleaseSleep() override;
 
+    // org.freedesktop.Notifications, and the com.canonical.Unity.LauncherEntry signal that the
+    // task managers and docks read, both on the session bus.
+    void Notify(const QString& summary, const QString& body) override;
+    void ShowTaskProgress(double done, int left) override;
+    void ClearTaskProgress() override;
+
     void* LoadLibrary(const QString& path) override;
     void* Symbol(void* library, const char* name) override;
     void FreeLibrary(void* library) override;

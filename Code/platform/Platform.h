@@ -72,6 +72,14 @@ public:
     virtual bool InhibitSleep(const QString& reason) = 0;
     virtual void ReleaseSleep() = 0;
 
+    // A desktop notification with a short summary and a body of plain lines. Nothing happens,
+    // and nothing waits, where no notification service listens.
+    virtual void Notify(const QString& summary, const QString& body) = 0;
+    // The progress of a long task on the program's taskbar or dock entry: the part done (0 to 1)
+    // and the count of items left, until ClearTaskProgress. Nothing happens where no one listens.
+    virtual void ShowTaskProgress(double done, int left) = 0;
+    virtual void ClearTaskProgress() = 0;
+
     // Dynamic libraries; Symbol returns nullptr when the library or the export is missing.
     virtual void* LoadLibrary(const QString& path) = 0;
     virtual void* Symbol(void* library, const char* name) = 0;

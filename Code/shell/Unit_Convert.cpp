@@ -8,6 +8,7 @@
 #include "ConvertingProgress.h"
 #include "DSTrackBar.h"
 #include "DSVideoWindowEx2.h"
+#include "DesktopProgress.h"
 #include "Dialogs.h"
 #include "DropHandler.h"
 #include "ErrorHandler.h"
@@ -126,6 +127,7 @@ TFrmMainForm::~TFrmMainForm()
     if (CustomProc && FObjects) {
         DisconnectPreviewHooks(*CustomProc);
         CustomProc->frmConverting = nullptr;
+        CustomProc->OnRunEnded = nullptr;
     }
     FObjects.reset();
 }
@@ -437,12 +439,26 @@ void TFrmMainForm::StartUpSequence()
     FObjects = std::make_unique<TAppObjects>(FModels);
     CustomProc->frmConverting = FProgress;
     ConnectPreviewHooks(*CustomProc, *FPlayer, *FRangeBar);
+    if (FProgress) {
+        auto* desktop = new TDesktopProgress(
+            *FProgress, *CustomProc, [this] { return IsWatched(); }, this);
+        CustomProc->OnRunEnded = [desktop](const TRunSummary& summary) { desktop->RunEnded(summary); };
+    }
     CheckCompanionFiles();
     ProcessPendingEvents();
     TProductInfo::Read(RecSoftInfo);
     RecSoftInfo.AppPath = Platform().ProgramFolder();
     setWindowTitle(RecSoftInfo.ProductName + QLatin1Char(' ') + RecSoftInfo.Version);
     lblTitle->setText(windowTitle());
+}
+
+bool TFrmMainForm::IsWatched() const
+{
+    // The program's own dialogs over this window count as this window.
+    for (const QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
 }
 
 void TFrmMainForm::CheckCompanionFiles()

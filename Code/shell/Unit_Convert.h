@@ -55,6 +55,8 @@ public:
     void ShowSplash();
     void StartUpSequence();
     void CheckCompanionFiles();
+    // True while this window, or a dialog of the program's over it, is the active window.
+    bool IsWatched() const;
     void FormClose();
     void FormResize();
     void tmrClearMemoryTimer();
