@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <utility>
 
 namespace {
 
@@ -409,6 +410,8 @@ void TFrmMainForm::FormShow()
         FDropHandler->Install(dxTreeSourceFileInfo);
         CustomProc->ApplyProfile();
     });
+    if (CustomProc && !FTerminateRequested && !FStartFiles.isEmpty())
+        TSourceFileDropHandler::AddDroppedFiles(std::exchange(FStartFiles, {}));
     if (FTerminateRequested) {
         hide();
         if (OnTerminate)

@@ -2,6 +2,7 @@
 
 #include "MpvGraph.h"
 
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -49,6 +50,10 @@ public:
     static constexpr int cstDesignHeight = 454;
     static constexpr int cstMinWidth = 686;
     static constexpr int cstMinHeight = 519;
+
+    // Files to add once the start-up is over, as a drop on the window adds them (the command
+    // line's files).
+    void AddFilesAfterStartUp(const QStringList& files) { FStartFiles = files; }
 
     // Start-up and shutdown.
     void FormShow();
@@ -157,6 +162,7 @@ private:
     TfrmOption* FOption = nullptr;
     TFrmInitFileForm* FBusyWindow = nullptr;
     std::unique_ptr<TOpenSourceFilesCommand> FOpenCommand;
+    QStringList FStartFiles;
     bool FShown = false;
     bool FPlaced = false;
     bool FTerminateRequested = false;

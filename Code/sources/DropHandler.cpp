@@ -71,6 +71,11 @@ QStringList TSourceFileDropHandler::DroppedFiles(const QMimeData* data)
     return files;
 }
 
+void TSourceFileDropHandler::AddDroppedFiles(const QStringList& files)
+{
+    Guarded([&files] { CustomProc->AddSourceFiles(files); });
+}
+
 bool TSourceFileDropHandler::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -90,7 +95,7 @@ bool TSourceFileDropHandler::eventFilter(QObject* watched, QEvent* event)
             break;
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
-        Guarded([&files] { CustomProc->AddSourceFiles(files); });
+        AddDroppedFiles(files);
         return true;
     }
     default:

@@ -16,6 +16,9 @@ public:
 
     // Lets the widget (and a scroll area's viewport) accept file drops through this handler.
     void Install(QWidget* widget);
+    // Adds the files as a drop does: at once, with the same checks and warnings. The files
+    // named on the program's command line come in here too.
+    static void AddDroppedFiles(const QStringList& files);
     // The whole local paths the drop carries, in its order.
     static QStringList DroppedFiles(const QMimeData* data);
 
