@@ -1,4 +1,5 @@
 // quorvid-batch against settings files that are damaged or are no settings files at all.
+#include "NotASettingsFile.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 
@@ -90,36 +91,16 @@ TEST_F(BatchSettingsFiles, AnEmptyNamedSectionNeverReplacesTheOptions)
 // up nor is written over: one line names the file, and the run goes on with the defaults.
 TEST_F(BatchSettingsFiles, WhatIsNoSettingsFileIsRefusedAndTheRunGoesOn)
 {
-    struct TCase
-    {
-        const char* Name;
-        std::function<void(const QByteArray&)> Make;
-        const char* Why;
-    };
-    const TCase cases[] = {
-        {"a named pipe", [](const QByteArray& path) { ASSERT_EQ(::mkfifo(path, 0644), 0); }, "it is a named pipe"},
-        {"a link to /dev/zero", [](const QByteArray& path) { ASSERT_EQ(::symlink("/dev/zero", path), 0); },
-         "it is a device"},
-        {"a sparse 3 GB file",
-         [](const QByteArray& path) {
-             WriteFileAtBytes(path, "\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n");
-             ASSERT_EQ(::truncate(path, qint64(3) << 30), 0);
-         },
-         "it is larger than 1 MiB"},
-        {"a folder", [](const QByteArray& path) { ASSERT_EQ(::mkdir(path, 0755), 0); }, "it is a folder"},
-    };
+    const auto cases = NotASettingsFiles("\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n");
     const TBatchResult expected = Run({"--dry-run", "-o", Out.chopped(1), Clip()});
     ASSERT_EQ(expected.ExitCode, 0) << expected.Err.toStdString();
     for (const char* fileName : {"UserProfileInfo.ini", "UserSettings.ini"}) {
         const QString file = Program.ConfigPath() + fileName;
         const QByteArray path = QFile::encodeName(file);
-        for (const TCase& c : cases) {
+        for (const TNotASettingsFile& c : cases) {
             SCOPED_TRACE(std::string(fileName) + ": " + c.Name);
             c.Make(path);
-            struct stat before
-            {
-            };
-            ASSERT_EQ(::lstat(path, &before), 0);
+            const struct stat before = LinkStatus(path);
             const TBatchResult listed = Run({"--list-profiles"});
             const TBatchResult dry = Run({"--dry-run", "-o", Out.chopped(1), Clip()});
             ASSERT_NE(listed.ExitCode, -1) << "hangs";
@@ -135,18 +116,8 @@ TEST_F(BatchSettingsFiles, WhatIsNoSettingsFileIsRefusedAndTheRunGoesOn)
                 EXPECT_EQ(listed.Err, told);
             }
             EXPECT_FALSE(dry.Err.contains("bad_alloc")) << dry.Err.toStdString();
-            struct stat after
-            {
-            };
-            ASSERT_EQ(::lstat(path, &after), 0);
-            EXPECT_EQ(after.st_mode, before.st_mode);
-            EXPECT_EQ(after.st_ino, before.st_ino);
-            EXPECT_EQ(after.st_size, before.st_size);
-            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-            if (S_ISDIR(before.st_mode))
-                ::rmdir(path);
-            else
-                ::unlink(path);
+            ExpectUntouched(path, before);
+            RemoveMade(path);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "ControlModels.h"
 #include "Errors.h"
 #include "IniFiles32.h"
+#include "NotASettingsFile.h"
 #include "TempProgramFolder.h"
 #include "TestEnvironment.h"
 #include "UnitCustomProc.h"
@@ -112,25 +113,8 @@ TEST_F(UserSettingsTest, WhatIsNoSettingsFileGivesTheDefaultsAndIsLeftAsItIs)
 {
     QStringList told;
     TIniFile32::SetRefusalReport([&told](const QString& line) { told << line; });
-    struct TCase
-    {
-        const char* Name;
-        std::function<void(const QByteArray&)> Make;
-        const char* Why;
-    };
-    const TCase cases[] = {
-        {"a named pipe", [](const QByteArray& path) { ASSERT_EQ(::mkfifo(path, 0644), 0); }, "it is a named pipe"},
-        {"a link to /dev/zero", [](const QByteArray& path) { ASSERT_EQ(::symlink("/dev/zero", path), 0); },
-         "it is a device"},
-        {"a sparse 3 GB file",
-         [](const QByteArray& path) {
-             WriteFileAtBytes(path, "\r\n[USRInfo]\r\nSHWDDir=1\r\nOutDir=/elsewhere\r\n");
-             ASSERT_EQ(::truncate(path, qint64(3) << 30), 0);
-         },
-         "it is larger than 1 MiB"},
-        {"a folder", [](const QByteArray& path) { ASSERT_EQ(::mkdir(path, 0755), 0); }, "it is a folder"},
-    };
-    for (const TCase& c : cases) {
+    const auto cases = NotASettingsFiles("\r\n[USRInfo]\r\nSHWDDir=1\r\nOutDir=/elsewhere\r\n");
+    for (const TNotASettingsFile& c : cases) {
         SCOPED_TRACE(c.Name);
         // A program folder of its own: each file is told once in a run.
         Objects.reset();
@@ -139,10 +123,7 @@ TEST_F(UserSettingsTest, WhatIsNoSettingsFileGivesTheDefaultsAndIsLeftAsItIs)
         SetUp();
         const QByteArray path = QFile::encodeName(File);
         c.Make(path);
-        struct stat before
-        {
-        };
-        ASSERT_EQ(::lstat(path, &before), 0);
+        const struct stat before = LinkStatus(path);
         told.clear();
         CustomProc->LoadUserSettings();
         EXPECT_EQ(Models->edtOutputFolder.Text(), Program->Home() + "Quorvid Convert Folder");
@@ -153,16 +134,8 @@ TEST_F(UserSettingsTest, WhatIsNoSettingsFileGivesTheDefaultsAndIsLeftAsItIs)
         CustomProc->SaveUserSettings();
         EXPECT_EQ(told, QStringList("settings file \"" + File + "\" not read: " + c.Why +
                                     "; using the defaults and leaving it as it is"));
-        struct stat after
-        {
-        };
-        ASSERT_EQ(::lstat(path, &after), 0);
-        EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_size, before.st_size);
-        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-        if (S_ISDIR(before.st_mode))
-            ::rmdir(path);
+        ExpectUntouched(path, before);
+        RemoveMade(path);
     }
     TIniFile32::SetRefusalReport({});
 }
