@@ -7,13 +7,11 @@
 #include "SourceReader.h"
 #include "ToolFailure.h"
 #include "VideoEncoder.h"
+#include "VideoFinishing.h"
 #include "VideoRetimer.h"
-#include "VosLevelPatch.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -157,7 +155,7 @@ private:
                 Fail("nothing to convert: no video frame at or after the start");
             }
             FVideo->Finish();
-            NoteUnreachableRate();
+            NoteUnreachableRate(*FVideo, FOptions);
         }
         if (FReader->HasAudio()) {
             FShaper->Finish();
@@ -170,33 +168,9 @@ private:
         }
         FOutput->Finish();
         if (FVideo) {
-            SignalTheNeededLevel();
+            SignalTheNeededLevel(*FVideo, FOptions.OutputPath);
         }
         ReportProgress(true);
-    }
-
-    // The level is chosen from the asked rate before the first frame; pictures that took fewer bits
-    // may fit a lower one, and the header then says so.
-    void SignalTheNeededLevel() const
-    {
-        const TSimpleProfileLevel* needed = FVideo->NeededLevel();
-        if (needed && needed->Indication != FVideo->SignalledIndication()) {
-            RewriteVosIndication(FOptions.OutputPath, FVideo->SignalledIndication(), needed->Indication);
-        }
-    }
-
-    // Said once, on its own line before the last progress line, so the progress stays readable.
-    void NoteUnreachableRate() const
-    {
-        if (!FVideo->AskedRateBelowReach()) {
-            return;
-        }
-        std::array<char, 256> text{};
-        std::snprintf(text.data(), text.size(),
-                      "note: %d kbit/s is below what MPEG-4 reaches at %dx%d and this frame rate even at its "
-                      "coarsest quantiser; the video has %.0f kbit/s\n",
-                      FOptions.VideoKbps, FOptions.Width & ~1, FOptions.Height & ~1, FVideo->VideoKbps());
-        std::fputs(text.data(), stderr);
     }
 
     std::optional<double> OutputSeconds() const

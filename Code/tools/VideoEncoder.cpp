@@ -2,21 +2,19 @@
 
 #include "Mpeg4Settings.h"
 #include "OutputFile.h"
-#include "PictureFit.h"
 #include "ToolFailure.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clock, TOutputFile& output,
                              std::string sourcePath)
-    : FOutput(output), FSource(std::move(sourcePath)), FWidth(std::max(2, options.Width & ~1)),
-      FHeight(std::max(2, options.Height & ~1)), FAspectNum(options.AspectNum), FAspectDen(options.AspectDen)
+    : FOutput(output), FScaler(std::max(2, options.Width & ~1), std::max(2, options.Height & ~1), options.AspectNum,
+                               options.AspectDen, std::move(sourcePath))
 {
-    AVRational sampleAspect{};
-    av_reduce(&sampleAspect.num, &sampleAspect.den, static_cast<int64_t>(options.AspectNum) * FHeight,
-              static_cast<int64_t>(options.AspectDen) * FWidth, 255);
+    const int width = FScaler.Width();
+    const int height = FScaler.Height();
+    const AVRational sampleAspect = FScaler.SampleAspect();
 
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!codec) {
@@ -27,14 +25,14 @@ TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clo
         Fail("out of memory");
     }
     AVCodecContext* encoder = FEncoder.get();
-    encoder->width = FWidth;
-    encoder->height = FHeight;
+    encoder->width = width;
+    encoder->height = height;
     encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     encoder->time_base = clock.Tick;
     encoder->framerate = clock.Rate;
     const int64_t bitRate = static_cast<int64_t>(options.VideoKbps) * 1000;
     const double fps = av_q2d(clock.Rate);
-    const TMpeg4Settings settings = ChooseMpeg4Settings(FWidth, FHeight, fps, bitRate);
+    const TMpeg4Settings settings = ChooseMpeg4Settings(width, height, fps, bitRate);
     encoder->bit_rate = bitRate;
     encoder->sample_aspect_ratio = sampleAspect;
     encoder->gop_size = settings.KeyInterval;
@@ -51,7 +49,7 @@ TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clo
     encoder->qmin = 1;
     FKeyInterval = settings.KeyInterval;
     // at phone sizes the thread hand-over costs more than it brings
-    encoder->thread_count = FWidth * FHeight <= 352 * 288 ? 1 : 0;
+    encoder->thread_count = width * height <= 352 * 288 ? 1 : 0;
     if (FOutput.WantsGlobalHeader()) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
@@ -70,41 +68,28 @@ TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clo
     FStream->avg_frame_rate = clock.Rate;
     FStream->sample_aspect_ratio = sampleAspect;
 
-    FHeld = NewFrame();
-    FScaled = NewFrame();
-    FScaled->format = AV_PIX_FMT_YUV420P;
-    FScaled->width = FWidth;
-    FScaled->height = FHeight;
-    FScaled->sample_aspect_ratio = sampleAspect;
-    if (av_frame_get_buffer(FScaled.get(), 0) < 0) {
-        Fail("out of memory");
-    }
     FPacket = NewPacket();
 
     FFramesPerSecond = fps;
     FRateControl = std::make_unique<TRateControl>(
-        TRateTarget{bitRate, fps, FWidth, FHeight, level->VbvBufferBits, level->MaxBitsPerSecond});
+        TRateTarget{bitRate, fps, width, height, level->VbvBufferBits, level->MaxBitsPerSecond});
 }
 
 void TVideoEncoder::Hold(AVFrame* frame)
 {
-    av_frame_unref(FHeld.get());
-    av_frame_move_ref(FHeld.get(), frame);
-    FScaledCurrent = false;
+    FScaler.Hold(frame);
 }
 
 void TVideoEncoder::EncodeHeld(int64_t tick)
 {
-    if (!FScaledCurrent) {
-        ScaleHeld();
-    }
+    AVFrame* scaled = FScaler.Scaled();
     const bool key = FFramesOut % FKeyInterval == 0;
     const double quantiser = FRateControl->NextQuantiser(key);
-    FScaled->pts = tick;
-    FScaled->quality = static_cast<int>(std::lround(quantiser * FF_QP2LAMBDA));
-    FScaled->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    scaled->pts = tick;
+    scaled->quality = static_cast<int>(std::lround(quantiser * FF_QP2LAMBDA));
+    scaled->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     FQuantisers.push_back(quantiser);
-    Send(FScaled.get());
+    Send(scaled);
     ++FFramesOut;
 }
 
@@ -126,47 +111,7 @@ double TVideoEncoder::VideoKbps() const
 
 const TSimpleProfileLevel* TVideoEncoder::NeededLevel() const
 {
-    return NeededSimpleLevel(FWidth, FHeight, FFramesPerSecond, FFrameBits);
-}
-
-void TVideoEncoder::ScaleHeld()
-{
-    AVFrame* source = FHeld.get();
-    const TPictureRect place = FitPicture(source->width, source->height, source->sample_aspect_ratio.num,
-                                          source->sample_aspect_ratio.den, FWidth, FHeight, FAspectNum, FAspectDen);
-    FSws.reset(sws_getCachedContext(FSws.release(), source->width, source->height,
-                                    static_cast<AVPixelFormat>(source->format), place.Width, place.Height,
-                                    AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!FSws) {
-        Fail("cannot scale the video of " + FSource);
-    }
-    // a frame the encoder still holds is copied first, bars and all
-    if (av_frame_make_writable(FScaled.get()) < 0) {
-        Fail("out of memory");
-    }
-    if (place != FPlace) {
-        PaintBlack();
-        FPlace = place;
-    }
-    AVFrame* out = FScaled.get();
-    uint8_t* planes[4] = {out->data[0] + place.Y * out->linesize[0] + place.X,
-                          out->data[1] + place.Y / 2 * out->linesize[1] + place.X / 2,
-                          out->data[2] + place.Y / 2 * out->linesize[2] + place.X / 2, nullptr};
-    sws_scale(FSws.get(), source->data, source->linesize, 0, source->height, planes, out->linesize);
-    FScaledCurrent = true;
-}
-
-void TVideoEncoder::PaintBlack()
-{
-    AVFrame* out = FScaled.get();
-    for (int y = 0; y < FHeight; ++y) {
-        std::memset(out->data[0] + y * out->linesize[0], 16, static_cast<size_t>(FWidth));
-    }
-    for (int plane = 1; plane <= 2; ++plane) {
-        for (int y = 0; y < FHeight / 2; ++y) {
-            std::memset(out->data[plane] + y * out->linesize[plane], 128, static_cast<size_t>(FWidth / 2));
-        }
-    }
+    return NeededSimpleLevel(FScaler.Width(), FScaler.Height(), FFramesPerSecond, FFrameBits);
 }
 
 // Every packet the encoder has ready goes to the file, and its size to the rate control; without

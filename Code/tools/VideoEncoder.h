@@ -2,7 +2,7 @@
 
 #include "LibavHandles.h"
 #include "Mpeg4Levels.h"
-#include "PictureFit.h"
+#include "PictureScaler.h"
 #include "RateControl.h"
 #include "ToolOptions.h"
 #include "VideoRetimer.h"
@@ -15,9 +15,9 @@
 
 class TOutputFile;
 
-// The picture side of the output: the frame on screen now, scaled into the output frame with
-// its own shape kept (black bars where the shapes differ) and encoded as MPEG-4 Part 2, Simple
-// Profile at the level the stream keeps to, once per output tick it fills.
+// The picture side of the output: the frame on screen now, scaled into the output frame and
+// encoded as MPEG-4 Part 2, Simple Profile at the level the stream keeps to, once per output
+// tick it fills.
 class TVideoEncoder
 {
 public:
@@ -38,29 +38,18 @@ public:
     const TSimpleProfileLevel* NeededLevel() const;
 
 private:
-    void ScaleHeld();
-    void PaintBlack();
     void Send(const AVFrame* frame);
 
     TOutputFile& FOutput;
-    const std::string FSource;
-    int FWidth = 0;
-    int FHeight = 0;
-    int FAspectNum = 4;
-    int FAspectDen = 3;
+    TPictureScaler FScaler;
     int FKeyInterval = 1;
     double FFramesPerSecond = 25;
     std::unique_ptr<TRateControl> FRateControl;
-    std::deque<double> FQuantisers;    // of the frames sent and not yet back as packets
-    TPictureRect FPlace{-1, -1, 0, 0}; // where the picture was put; bars painted around it
+    std::deque<double> FQuantisers; // of the frames sent and not yet back as packets
     std::vector<int64_t> FFrameBits;
     int FSignalled = 0;
     TCodecPtr FEncoder;
     AVStream* FStream = nullptr;
-    TFramePtr FHeld;
-    TFramePtr FScaled;
-    bool FScaledCurrent = false;
-    TSwsPtr FSws;
     TPacketPtr FPacket;
     int64_t FFramesOut = 0;
 };
