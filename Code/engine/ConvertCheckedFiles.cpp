@@ -86,6 +86,7 @@ void TCustomProc::EndRunAfterThisFile()
     // Past the last row: the driver's loop ends when the current file does, however many rows
     // there were.
     RowIndex = FModels.dxTreeSourceFileInfo.RowCount() + 10;
+    FEndedByUser = true;
 }
 
 void TCustomProc::OpenFolderInExplorer(const QString& folder)
@@ -104,6 +105,7 @@ bool TCustomProc::ConvertCheckedFiles()
     if (FConverting)
         return false;
     FConverting = true;
+    FEndedByUser = false;
 
     std::optional<TConvertingProgress> standIn;
     if (!frmConverting)
@@ -119,11 +121,12 @@ bool TCustomProc::ConvertCheckedFiles()
     auto finish = [&] {
         awake.reset();
         if (OnRunEnded) {
-            const TRunSummary summary{converted, static_cast<int>(failures.size()), DoneCount, Stopped,
+            const TRunSummary summary{converted, static_cast<int>(failures.size()), DoneCount, Stopped || FEndedByUser,
                                       CommonLib->ConvertParameter.OutputFolder};
             Guarded([&] { OnRunEnded(summary); });
         }
         Stopped = false;
+        FEndedByUser = false;
         progress.Hide();
         FModels.MainFormEnabled.SetChecked(true);
         FConverting = false;

@@ -35,6 +35,7 @@ struct TRunSummary
     int Failed = 0;
     // Files handled, converted or not (a file ended by Stop counts, as in DoneCount).
     int Handled = 0;
+    // Ended by the user: by Stop, or by closing the progress window and answering Yes.
     bool Stopped = false;
     QString OutputFolder;
 };
@@ -120,4 +121,6 @@ public:
 private:
     TControlModels& FModels;
     bool FConverting = false;
+    // The user ended this run (Stop or a close answered Yes); unlike Stopped, a close sets it too.
+    bool FEndedByUser = false;
 };

@@ -4,6 +4,8 @@
 #include "AppObjects.h"
 #include "ControlModels.h"
 #include "ConvertingProgress.h"
+#include "DialogAnswerer.h"
+#include "QtDialogs.h"
 #include "RealInput.h"
 #include "SourceList.h"
 #include "SourceListView.h"
@@ -11,12 +13,17 @@
 #include "TestEnvironment.h"
 #include "UnitCustomProc.h"
 #include "Unit_Convert.h"
+#include "Unit_Converting.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -212,6 +219,62 @@ TEST_F(DesktopOverDbus, NoNotificationAfterStop)
     ConvertWithTheKey();
     EXPECT_GE(pauses, 3);
     EXPECT_TRUE(FakePlatform().Notifications.isEmpty());
+
+    ASSERT_TRUE(desktop.WaitFor("launcher " + cstEntry + " progress=0.000 shown=0 count=0 counted=0"));
+    QTest::qWait(300);
+    const QStringList lines = desktop.Take();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith("notify ")) << line.toStdString();
+    const TLauncher launcher = ReadLauncher(lines);
+    EXPECT_GE(launcher.Progress.size(), 1);
+    EXPECT_TRUE(launcher.EndsCleared);
+}
+
+// Closing the progress window and answering Yes ends the run as Stop does: no notification, and
+// the taskbar is cleared. Unlike Stop, the after-job actions still follow.
+TEST_F(DesktopOverDbus, NoNotificationAfterTheProgressWindowIsClosedWithYes)
+{
+    TFakeDesktop desktop;
+    CustomProc->AddSourceFiles({TestMediaFolder() + "eight-seconds.mp4", TestMediaFolder() + "clip.avi"});
+    ASSERT_EQ(Rows().RowCount(), 2);
+    Started->Program->Models.chkShowOutputDirectory.SetChecked(true);
+    FakePlatform().OpenedUrls.clear();
+    TfrmConverting* window = Started->Program->frmConverting();
+    ASSERT_NE(window, nullptr);
+
+    TQtDialogs realDialogs;
+    TDialogs* previous = SetDialogs(&realDialogs);
+    QStringList asked;
+    TDialogAnswerer answerer(DialogsOf<QMessageBox>(), [&](QWidget* w) {
+        auto* box = static_cast<QMessageBox*>(w);
+        asked << box->text();
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        ASSERT_NE(yes, nullptr);
+        ClickWithMouse(yes);
+    });
+
+    QWidget elsewhere;
+    int pauses = 0;
+    FakePlatform().OnSleep = [&](int) {
+        if (++pauses == 3) {
+            // Past the first file's start, the user comes back and closes the progress window the
+            // way the window manager's close box does.
+            ASSERT_TRUE(ShowActive(window));
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window->windowHandle(), &close);
+        }
+        if (QApplication::activeWindow() != &elsewhere)
+            ShowActive(&elsewhere);
+    };
+    ConvertWithTheKey();
+    SetDialogs(previous);
+    Started->Program->Models.chkShowOutputDirectory.SetChecked(false);
+    EXPECT_GE(pauses, 3);
+    EXPECT_EQ(asked, QStringList({"Are you sure to stop processing ?"}));
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_FALSE(Form().IsWatched());
+    EXPECT_TRUE(FakePlatform().Notifications.isEmpty()) << FakePlatform().Notifications.join('\n').toStdString();
+    EXPECT_EQ(FakePlatform().OpenedUrls.size(), 1) << "closing is not Stop: the output folder still opens";
 
     ASSERT_TRUE(desktop.WaitFor("launcher " + cstEntry + " progress=0.000 shown=0 count=0 counted=0"));
     QTest::qWait(300);
