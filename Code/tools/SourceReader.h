@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,18 @@ public:
     int64_t FramesDecoded(EMediaKind kind) const;
 
 private:
+    // Stops the stream survey once it has read a long stretch without a seek.
+    struct TReadBound
+    {
+        static int Interrupt(void* opaque);
+        const AVFormatContext* In = nullptr;
+        int64_t Limit = 0;
+        int64_t StretchOffset = 0;
+        int64_t StretchStart = 0;
+        bool Armed = false;
+        bool Hit = false;
+    };
+
     void OpenInput();
     void OpenDecoders();
     TCodecPtr OpenDecoder(int index);
@@ -62,6 +75,7 @@ private:
 
     const TToolOptions& FOptions;
     const std::string FSource;
+    std::unique_ptr<TReadBound> FReadBound; // outlives FIn, whose reader calls it
     TInputPtr FIn;
     int FVideoIndex = -1;
     int FAudioIndex = -1;

@@ -249,6 +249,7 @@ struct TTailCase
     const char* Clip;
     std::vector<std::string> Codec; // the output type's part of the line
     const char* Extension;
+    int Seconds = 3; // within the clip, whose streams may start late and end early
 };
 
 class ToolLengthTable : public ::testing::TestWithParam<TTailCase>
@@ -275,7 +276,7 @@ TEST_P(ToolLengthTable, StopsReadingOnceTheOutputHoldsTheLength)
     const std::string output = dir + "out" + c.Extension;
     std::vector<std::string> args = {"-y", "-i", source};
     args.insert(args.end(), c.Codec.begin(), c.Codec.end());
-    args.insert(args.end(), {"-ss", "00:00:00", "-t", "3", output});
+    args.insert(args.end(), {"-ss", "00:00:00", "-t", std::to_string(c.Seconds), output});
     const TToolRun run = RunToolCountingReads("favc", args, 180000);
     ASSERT_FALSE(run.TimedOut);
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
@@ -284,7 +285,7 @@ TEST_P(ToolLengthTable, StopsReadingOnceTheOutputHoldsTheLength)
     EXPECT_GT(run.BytesRead, 0);
     const TMediaInfo info = InspectMedia(output);
     const double seconds = info.VideoStreams > 0 ? info.VideoSeconds() : info.AudioSeconds();
-    EXPECT_NEAR(seconds, 3.0, 1.0 / 15 + 1e-6);
+    EXPECT_NEAR(seconds, c.Seconds, 1.0 / 15 + 1e-6);
 }
 
 std::string TailCaseName(const ::testing::TestParamInfo<TTailCase>& caseInfo)
@@ -302,7 +303,11 @@ INSTANTIATE_TEST_SUITE_P(Tails, ToolLengthTable,
                          ::testing::Values(TTailCase{"AviToMp4", "clip.avi", cstVideoCodec, ".mp4"},
                                            TTailCase{"AviToAmr", "clip.avi", cstAmrCodec, ".3gp"},
                                            TTailCase{"WmvToMp4", "clip.wmv", cstVideoCodec, ".mp4"},
-                                           TTailCase{"Mp4ToMp4", "clip.mp4", cstVideoCodec, ".mp4"}),
+                                           TTailCase{"Mp4ToMp4", "clip.mp4", cstVideoCodec, ".mp4"},
+                                           // these demuxers scan for start codes while the streams are surveyed
+                                           TTailCase{"MpgToMp4", "clip.mpg", cstVideoCodec, ".mp4", 2},
+                                           TTailCase{"MpegToAmr", "clip.mpeg", cstAmrCodec, ".3gp", 2},
+                                           TTailCase{"SwfToMp4", "clip.swf", cstVideoCodec, ".mp4", 2}),
                          TailCaseName);
 
 } // namespace
