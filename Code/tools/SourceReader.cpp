@@ -15,11 +15,6 @@ namespace {
 
 // Without an index, MPEG program streams land late; a second before the target finds a key frame.
 constexpr double cstProgramStreamLeadIn = 1.0;
-// How many times the probe size the stream survey may read in one stretch before it stops. A
-// demuxer that scans for start codes (MPEG program streams, SWF) finds no packet in a run of
-// zeros, so its own probe-size check never comes; the duration estimate reads at most 16 MB
-// per stretch, below this bound for the default probe size.
-constexpr int64_t cstSurveyStretchProbeSizes = 4;
 // Garbage that never yields one frame is given up on instead of being read to its end.
 constexpr int cstMaxErrorsBeforeFirstFrame = 200;
 
@@ -39,26 +34,6 @@ bool Usable(EMediaKind kind, const AVFrame* frame)
 
 } // namespace
 
-int TSourceReader::TReadBound::Interrupt(void* opaque)
-{
-    auto* bound = static_cast<TReadBound*>(opaque);
-    const AVIOContext* io = bound->In ? bound->In->pb : nullptr;
-    if (!bound->Armed || !io) {
-        return 0;
-    }
-    // reading on from where the last read ended keeps this difference; a seek changes it
-    const int64_t offset = io->pos - io->bytes_read;
-    if (offset != bound->StretchOffset) {
-        bound->StretchOffset = offset;
-        bound->StretchStart = io->bytes_read;
-    }
-    if (io->bytes_read - bound->StretchStart > bound->Limit) {
-        bound->Hit = true;
-        return 1;
-    }
-    return 0;
-}
-
 TSourceReader::TSourceReader(const TToolOptions& options, std::string sourcePath)
     : FOptions(options), FSource(std::move(sourcePath))
 {
@@ -77,9 +52,8 @@ void TSourceReader::OpenInput()
     if (!input) {
         Fail("out of memory");
     }
-    // the file's reader takes the callback when it is opened
-    FReadBound = std::make_unique<TReadBound>();
-    input->interrupt_callback = {&TReadBound::Interrupt, FReadBound.get()};
+    FSurveyBound = std::make_unique<TSurveyBound>();
+    FSurveyBound->Attach(input);
     const std::string url = "file:" + FSource;
     int ret = avformat_open_input(&input, url.c_str(), nullptr, &inputOptions);
     av_dict_free(&inputOptions);
@@ -87,18 +61,9 @@ void TSourceReader::OpenInput()
         Fail("cannot open the input " + FSource + ": " + ErrorText(ret));
     }
     FIn.reset(input);
-    FReadBound->In = input;
-    FReadBound->Limit = cstSurveyStretchProbeSizes * std::max<int64_t>(input->probesize, 1 << 20);
-    FReadBound->StretchOffset = input->pb ? input->pb->pos - input->pb->bytes_read : 0;
-    FReadBound->StretchStart = input->pb ? input->pb->bytes_read : 0;
-    FReadBound->Armed = true;
+    FSurveyBound->Arm();
     ret = avformat_find_stream_info(input, nullptr);
-    FReadBound->Armed = false;
-    if (FReadBound->Hit && input->pb) {
-        // the streams found so far are used; reading goes on where the survey stopped
-        input->pb->eof_reached = 0;
-        input->pb->error = 0;
-    }
+    FSurveyBound->Disarm();
     if (ret < 0) {
         Fail("cannot read the streams of " + FSource + ": " + ErrorText(ret));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibavHandles.h"
+#include "SurveyBound.h"
 #include "ToolOptions.h"
 
 #include <cstdint>
@@ -53,18 +54,6 @@ public:
     int64_t FramesDecoded(EMediaKind kind) const;
 
 private:
-    // Stops the stream survey once it has read a long stretch without a seek.
-    struct TReadBound
-    {
-        static int Interrupt(void* opaque);
-        const AVFormatContext* In = nullptr;
-        int64_t Limit = 0;
-        int64_t StretchOffset = 0;
-        int64_t StretchStart = 0;
-        bool Armed = false;
-        bool Hit = false;
-    };
-
     void OpenInput();
     void OpenDecoders();
     TCodecPtr OpenDecoder(int index);
@@ -75,7 +64,7 @@ private:
 
     const TToolOptions& FOptions;
     const std::string FSource;
-    std::unique_ptr<TReadBound> FReadBound; // outlives FIn, whose reader calls it
+    std::unique_ptr<TSurveyBound> FSurveyBound; // outlives FIn, whose reader calls it
     TInputPtr FIn;
     int FVideoIndex = -1;
     int FAudioIndex = -1;
