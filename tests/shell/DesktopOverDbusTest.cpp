@@ -154,6 +154,20 @@ public:
 
 } // namespace
 
+// A run that ended without a notification: nothing reached the notification service, and the
+// taskbar entry that showed progress ends cleared.
+void ExpectClearedAndNotNotified(TFakeDesktop& desktop)
+{
+    ASSERT_TRUE(desktop.WaitFor("launcher " + cstEntry + " progress=0.000 shown=0 count=0 counted=0"));
+    QTest::qWait(300);
+    const QStringList lines = desktop.Take();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith("notify ")) << line.toStdString();
+    const TLauncher launcher = ReadLauncher(lines);
+    EXPECT_GE(launcher.Progress.size(), 1);
+    EXPECT_TRUE(launcher.EndsCleared);
+}
+
 // Away from the window: one notification with the counts and the folder; the taskbar followed
 // the batch from start to end and was cleared.
 TEST_F(DesktopOverDbus, AnUnwatchedRunEndsInOneNotificationWithItsCounts)
@@ -220,14 +234,7 @@ TEST_F(DesktopOverDbus, NoNotificationAfterStop)
     EXPECT_GE(pauses, 3);
     EXPECT_TRUE(FakePlatform().Notifications.isEmpty());
 
-    ASSERT_TRUE(desktop.WaitFor("launcher " + cstEntry + " progress=0.000 shown=0 count=0 counted=0"));
-    QTest::qWait(300);
-    const QStringList lines = desktop.Take();
-    for (const QString& line : lines)
-        EXPECT_FALSE(line.startsWith("notify ")) << line.toStdString();
-    const TLauncher launcher = ReadLauncher(lines);
-    EXPECT_GE(launcher.Progress.size(), 1);
-    EXPECT_TRUE(launcher.EndsCleared);
+    ExpectClearedAndNotNotified(desktop);
 }
 
 // Closing the progress window and answering Yes ends the run as Stop does: no notification, and
@@ -276,14 +283,7 @@ TEST_F(DesktopOverDbus, NoNotificationAfterTheProgressWindowIsClosedWithYes)
     EXPECT_TRUE(FakePlatform().Notifications.isEmpty()) << FakePlatform().Notifications.join('\n').toStdString();
     EXPECT_EQ(FakePlatform().OpenedUrls.size(), 1) << "closing is not Stop: the output folder still opens";
 
-    ASSERT_TRUE(desktop.WaitFor("launcher " + cstEntry + " progress=0.000 shown=0 count=0 counted=0"));
-    QTest::qWait(300);
-    const QStringList lines = desktop.Take();
-    for (const QString& line : lines)
-        EXPECT_FALSE(line.startsWith("notify ")) << line.toStdString();
-    const TLauncher launcher = ReadLauncher(lines);
-    EXPECT_GE(launcher.Progress.size(), 1);
-    EXPECT_TRUE(launcher.EndsCleared);
+    ExpectClearedAndNotNotified(desktop);
 }
 
 // In front of the window the user sees the end there: the taskbar only.

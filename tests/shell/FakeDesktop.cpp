@@ -42,11 +42,11 @@ public slots:
     }
     Q_SCRIPTABLE QStringList GetCapabilities() { return {QStringLiteral("body")}; }
     Q_SCRIPTABLE void CloseNotification(uint) {}
-    Q_SCRIPTABLE QString GetServerInformation(QString& vendor, QString& version, QString& spec)
+    Q_SCRIPTABLE QString GetServerInformation(QString& vendor, QString& version, QString& protocolVersion)
     {
         vendor = QStringLiteral("stand-in");
         version = QStringLiteral("1");
-        spec = QStringLiteral("1.2");
+        protocolVersion = QStringLiteral("1.2");
         return QStringLiteral("fake-desktop");
     }
 
