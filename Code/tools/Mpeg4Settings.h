@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-// How favc drives FFmpeg's MPEG-4 Part 2 encoder for one stream.
+// How favc drives FFmpeg's MPEG-4 Visual encoder for one stream.
 struct TMpeg4Settings
 {
     const TSimpleProfileLevel* Level = nullptr; // nullptr: beyond every Simple Profile level

@@ -16,7 +16,7 @@
 class TOutputFile;
 
 // The picture side of the output: the frame on screen now, scaled into the output frame and
-// encoded as MPEG-4 Part 2, Simple Profile at the level the stream keeps to, once per output
+// encoded as MPEG-4 Visual, Simple Profile at the level the stream keeps to, once per output
 // tick it fills.
 class TVideoEncoder
 {

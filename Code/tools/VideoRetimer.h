@@ -7,7 +7,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
-// The output's frame clock. MPEG-4 Part 2 keeps the time base denominator in 16 bits, so the
+// The output's frame clock. MPEG-4 Visual keeps the time base denominator in 16 bits, so the
 // asked rate is first brought within it.
 struct TFrameClock
 {
