@@ -8,6 +8,7 @@
 #include <cstring>
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/mathematics.h>
 }
 
@@ -23,6 +24,21 @@ constexpr std::array<uint8_t, 16> cstAmrNbFrameBytes = {13, 14, 16, 18, 20, 21, 
 constexpr std::array<uint8_t, 16> cstAmrWbFrameBytes = {18, 24, 33, 37, 41, 47, 51, 59, 61, 6, 1, 1, 1, 1, 1, 1};
 // Every AMR frame lasts 20 ms.
 constexpr AVRational cstAmrFrameDuration = {1, 50};
+// Up to this size a frame-threaded decoder keeps more frames in flight than it has cores: it
+// waits less on the frames it refers to, and the memory it takes stays below a larger source's.
+constexpr int cstManyThreadsUpToPixels = 640 * 480;
+constexpr int cstThreadsPerCore = 4;
+constexpr int cstMostDecoderThreads = 16;
+
+// 0 lets the decoder choose: one more thread than there are cores.
+int DecoderThreads(const AVCodecParameters& parameters)
+{
+    if (parameters.codec_type != AVMEDIA_TYPE_VIDEO || parameters.width <= 0 || parameters.height <= 0 ||
+        parameters.width * parameters.height > cstManyThreadsUpToPixels) {
+        return 0;
+    }
+    return std::min(cstMostDecoderThreads, cstThreadsPerCore * av_cpu_count());
+}
 
 bool Usable(EMediaKind kind, const AVFrame* frame)
 {
@@ -81,7 +97,7 @@ TCodecPtr TSourceReader::OpenDecoder(int index)
         return nullptr;
     }
     decoder->pkt_timebase = stream->time_base;
-    decoder->thread_count = 0;
+    decoder->thread_count = DecoderThreads(*stream->codecpar);
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
         return nullptr;
     }
