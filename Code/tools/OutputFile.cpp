@@ -58,6 +58,7 @@ void TOutputFile::Open()
 
 void TOutputFile::Write(AVPacket* packet)
 {
+    const std::lock_guard lock(FWriting);
     const int ret = av_interleaved_write_frame(FOut.get(), packet);
     if (ret < 0) {
         Fail("cannot write the output " + FPath + ": " + ErrorText(ret));
@@ -82,6 +83,7 @@ void TOutputFile::WriteFrom(AVCodecContext* encoder, AVStream* stream, AVPacket*
 
 void TOutputFile::Finish()
 {
+    const std::lock_guard lock(FWriting);
     int ret = av_write_trailer(FOut.get());
     if (ret < 0) {
         Fail("cannot finish the output " + FPath + ": " + ErrorText(ret));
@@ -94,6 +96,7 @@ void TOutputFile::Finish()
 
 int64_t TOutputFile::BytesWritten() const
 {
+    const std::lock_guard lock(FWriting);
     if (FOut && FOut->pb) {
         return std::max<int64_t>(0, avio_tell(FOut->pb));
     }

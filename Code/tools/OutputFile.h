@@ -4,10 +4,12 @@
 #include "ToolOptions.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 // The output container: its streams, header, interleaved writes and trailer. An output this
-// run created and could not finish is removed again.
+// run created and could not finish is removed again. The picture and the sound may write from
+// threads of their own.
 class TOutputFile
 {
 public:
@@ -32,4 +34,5 @@ private:
     const std::string FPath;
     TOutputPtr FOut;
     bool FCreated = false;
+    mutable std::mutex FWriting;
 };

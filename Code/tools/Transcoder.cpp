@@ -1,6 +1,7 @@
 #include "Transcoder.h"
 
 #include "AudioEncoder.h"
+#include "AudioEncoderThread.h"
 #include "AudioShaper.h"
 #include "OutputFile.h"
 #include "ProgressLine.h"
@@ -43,6 +44,9 @@ public:
 
     void DiscardOutput()
     {
+        // the sound's thread must not write into a file that is going
+        FShaper.reset();
+        FAudio.reset();
         if (FOutput) {
             FOutput->Discard();
         }
@@ -60,7 +64,7 @@ private:
                 TRetimerSetup{source.TimeBase, source.StartTs, source.FrameDuration, FClock, FConstantRate});
         }
         if (FReader->HasAudio()) {
-            FAudio = MakeAudioEncoder(FOptions, *FOutput);
+            FAudio = std::make_unique<TAudioEncoderThread>(MakeAudioEncoder(FOptions, *FOutput));
             FShaper = std::make_unique<TAudioShaper>(
                 FOptions, FReader->Clock(EMediaKind::Audio), *FAudio, [this] { ReportProgress(false); }, FSource);
         }
