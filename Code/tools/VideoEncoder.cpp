@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clock, TOutputFile& output,
                              std::string sourcePath)
@@ -61,6 +62,10 @@ TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clo
     const TDictPtr unused(tuning);
     if (ret < 0) {
         Fail("cannot start the MPEG-4 encoder: " + ErrorText(ret));
+    }
+    // another FFmpeg may have dropped a setting: the file is still right, only larger
+    for (const AVDictionaryEntry* entry = nullptr; (entry = av_dict_get(tuning, "", entry, AV_DICT_IGNORE_SUFFIX));) {
+        std::fprintf(stderr, "note: this FFmpeg's MPEG-4 encoder has no setting %s\n", entry->key);
     }
     FStream = FOutput.AddStream();
     avcodec_parameters_from_context(FStream->codecpar, encoder);

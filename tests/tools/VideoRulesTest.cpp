@@ -301,11 +301,14 @@ TEST(Mpeg4Settings, ThoroughSearchesForSmallPicturesAndCheapOnesForLargePictures
     const TMpeg4Settings mid = ChooseMpeg4Settings(320, 240, 15, 256000);
     EXPECT_EQ(mid.Level->Name, "3");
     EXPECT_TRUE(has(mid, "mbd"));
+    EXPECT_TRUE(has(mid, "mepre"));
     EXPECT_FALSE(has(mid, "trellis"));
     const TMpeg4Settings large = ChooseMpeg4Settings(640, 480, 15, 1024000);
     EXPECT_EQ(large.Level->Name, "4a");
     EXPECT_FALSE(has(large, "mbd"));
+    EXPECT_FALSE(has(large, "mepre"));
     EXPECT_TRUE(has(large, "last_pred"));
+    EXPECT_TRUE(has(large, "subcmp"));
     EXPECT_EQ(ChooseMpeg4Settings(1280, 720, 25, 2000000).Level, nullptr);
 }
 
