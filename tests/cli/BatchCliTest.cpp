@@ -24,13 +24,6 @@
 
 namespace {
 
-struct TBatchResult
-{
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
 const char* const cstTypes[] = {"mp4", "3gp", "3gp-amr", "3g2", "3g2-amr"};
 const char* const cstQualities[] = {"low", "acceptable", "normal", "excellent", "superb"};
 
@@ -47,21 +40,9 @@ protected:
         Out = Program->MakeFolder("Converted Files");
     }
 
-    TBatchResult Run(const QStringList& args, int timeoutMs = 120000) const
+    TProgramRun Run(const QStringList& args, int timeoutMs = 120000) const
     {
-        QProcess process;
-        process.setWorkingDirectory(Program->Home());
-        process.start(Program->Path() + "quorvid-batch", args);
-        TBatchResult result;
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.Out = QString::fromUtf8(process.readAllStandardOutput());
-        result.Err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return Program->Run("quorvid-batch", args, timeoutMs);
     }
 
     // The lines the program itself builds for the same files and choices.
@@ -200,15 +181,15 @@ TEST_F(BatchCliTest, DryRunPrintsTheProgramsOwnLines)
                             TestMediaFolder() + "frame-numbered.mp4"};
     for (int type = 0; type < 5; ++type) {
         for (int quality = 0; quality < 5; ++quality) {
-            const TBatchResult r = Run(QStringList{"--dry-run", "--type", cstTypes[type], "--quality",
-                                                   cstQualities[quality], "--output", Out.chopped(1)} +
-                                       files);
+            const TProgramRun r = Run(QStringList{"--dry-run", "--type", cstTypes[type], "--quality",
+                                                  cstQualities[quality], "--output", Out.chopped(1)} +
+                                      files);
             ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
             EXPECT_EQ(r.Out.split('\n', Qt::SkipEmptyParts), ProgramLines(type, quality, files))
                 << cstTypes[type] << " " << cstQualities[quality];
         }
     }
-    const TBatchResult trimmed =
+    const TProgramRun trimmed =
         Run(QStringList{"--dry-run", "--start", "00:00:01", "--end", "00:00:09", "--output", Out.chopped(1)} + files);
     ASSERT_EQ(trimmed.ExitCode, 0) << trimmed.Err.toStdString();
     const QStringList expected = ProgramLines(0, 2, files, "00:00:01", "00:00:09");
@@ -223,11 +204,11 @@ TEST_F(BatchCliTest, AStoredProfileAppliesAndSingleOptionsOverrideIt)
 {
     WriteFileBytes(Program->ConfigPath() + "UserProfileInfo.ini", "\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n");
     const QString clip = TestMediaFolder() + "clip.mp4";
-    const TBatchResult r = Run({"--dry-run", "--profile", "Phone", "--frame-rate", "11", clip});
+    const TProgramRun r = Run({"--dry-run", "--profile", "Phone", "--frame-rate", "11", clip});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     EXPECT_TRUE(r.Out.contains(" -b 256 -s 320x240 -r 11 -aspect 4:3 -ab 128 -vol 200 -ac 2 -ar 44100 "))
         << r.Out.toStdString();
-    const TBatchResult missing = Run({"--dry-run", "--profile", "Tablet", clip});
+    const TProgramRun missing = Run({"--dry-run", "--profile", "Tablet", clip});
     EXPECT_EQ(missing.ExitCode, 2);
     EXPECT_TRUE(missing.Err.startsWith("quorvid-batch: --profile: no stored profile named 'Tablet'"));
 }
@@ -246,7 +227,7 @@ TEST_F(BatchCliTest, AMixedBatchConvertsTheGoodFilesAndReportsTheRest)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString missing = Program->Home() + "gone.mp4";
     files << pipe << missing;
-    const TBatchResult r = Run(QStringList{"--type", "3gp", "--jobs", "2", "--output", Out} + files);
+    const TProgramRun r = Run(QStringList{"--type", "3gp", "--jobs", "2", "--output", Out} + files);
     EXPECT_EQ(r.ExitCode, 1) << r.Err.toStdString();
     EXPECT_TRUE(r.Out.contains("13 converted, 4 failed")) << r.Out.toStdString();
     EXPECT_TRUE(r.Out.contains("failed     " + TestMediaFolder() + "truncated.mp4: Files reading error!"));
@@ -266,8 +247,8 @@ TEST_F(BatchCliTest, ShortOptionsVersionAndUnknownOptionsFollowTheUsualRules)
     const QString clip = TestMediaFolder() + "clip.mp4";
     const QString elsewhere = Program->MakeFolder("elsewhere");
     // Options written short, before or after the file, name the same folder as the long ones.
-    const TBatchResult shortForm = Run({"-n", "-o", elsewhere.chopped(1), "-t", "3gp", clip});
-    const TBatchResult longForm = Run({"--dry-run", "--type=3gp", clip, "--output", elsewhere.chopped(1)});
+    const TProgramRun shortForm = Run({"-n", "-o", elsewhere.chopped(1), "-t", "3gp", clip});
+    const TProgramRun longForm = Run({"--dry-run", "--type=3gp", clip, "--output", elsewhere.chopped(1)});
     ASSERT_EQ(shortForm.ExitCode, 0) << shortForm.Err.toStdString();
     EXPECT_EQ(shortForm.Out, longForm.Out);
     EXPECT_TRUE(shortForm.Out.contains("\"" + elsewhere + "clip.3gp\"")) << shortForm.Out.toStdString();
@@ -296,7 +277,7 @@ TEST_F(BatchCliTest, ShortOptionsVersionAndUnknownOptionsFollowTheUsualRules)
          "quorvid-batch: --files-from: cannot read '/no/such/list': No such file or directory\n"},
     };
     for (const TCase& c : cases) {
-        const TBatchResult r = Run(c.Args);
+        const TProgramRun r = Run(c.Args);
         EXPECT_EQ(r.ExitCode, c.ExitCode) << c.Args.join(' ').toStdString();
         if (*c.Out)
             EXPECT_TRUE(r.Out.startsWith(c.Out)) << r.Out.toStdString();
@@ -307,7 +288,7 @@ TEST_F(BatchCliTest, ShortOptionsVersionAndUnknownOptionsFollowTheUsualRules)
     // After "--" a name with a leading dash is a file.
     const QString dashed = Program->Home() + "-x.mp4";
     ASSERT_TRUE(QFile::copy(clip, dashed));
-    const TBatchResult afterDashes = Run({"-n", "--", "-x.mp4"});
+    const TProgramRun afterDashes = Run({"-n", "--", "-x.mp4"});
     EXPECT_EQ(afterDashes.ExitCode, 0) << afterDashes.Err.toStdString();
     EXPECT_TRUE(afterDashes.Out.contains("-i \"" + dashed + "\"")) << afterDashes.Out.toStdString();
 }
@@ -316,7 +297,7 @@ TEST_F(BatchCliTest, TheManualPageDescribesEveryOptionAsTheHelpDoes)
 {
     const QString page = QString::fromUtf8(ReadFileBytes(QUORVID_BATCH_MAN_PAGE));
     ASSERT_FALSE(page.isEmpty()) << QUORVID_BATCH_MAN_PAGE;
-    const TBatchResult help = Run({"--help"});
+    const TProgramRun help = Run({"--help"});
     ASSERT_EQ(help.ExitCode, 0);
 
     // Option entries of the help: "  -o, --output=DIR    text", continued on indented lines.
@@ -360,7 +341,7 @@ TEST_F(BatchCliTest, ListsShowTheTablesAndTheStoredProfiles)
     WriteFileBytes(Program->ConfigPath() + "UserProfileInfo.ini",
                    "\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n[Bad]\r\nBad=1|x|1|1|1|1\r\n[Far]\r\nFar=99|0|0|0|0|0\r\n"
                    "[Car]\r\nCar=0|0|0|0|0|0\r\n");
-    const TBatchResult profiles = Run({"--list-profiles"});
+    const TProgramRun profiles = Run({"--list-profiles"});
     ASSERT_EQ(profiles.ExitCode, 0) << profiles.Err.toStdString();
     EXPECT_EQ(profiles.Out.split('\n', Qt::SkipEmptyParts),
               QStringList({"Phone\tsize 320x240, frame rate 15, video bitrate 256, audio bitrate 128, channels 2, "
@@ -370,7 +351,7 @@ TEST_F(BatchCliTest, ListsShowTheTablesAndTheStoredProfiles)
                            "sample rate 22050",
                            "Car\tsize 128x96, frame rate 11, video bitrate 40, audio bitrate 16, channels 1, "
                            "sample rate 22050"}));
-    const TBatchResult types = Run({"--list-types", "--list-qualities"});
+    const TProgramRun types = Run({"--list-types", "--list-qualities"});
     ASSERT_EQ(types.ExitCode, 0);
     EXPECT_EQ(
         types.Out.split('\n', Qt::SkipEmptyParts),
@@ -378,7 +359,7 @@ TEST_F(BatchCliTest, ListsShowTheTablesAndTheStoredProfiles)
                      "3gp-amr\t3GPP - amr_nb Codec (*.3gp)", "3g2\t3GPP2 - MP4 Codec (*.3g2)",
                      "3g2-amr\t3GPP2 - amr_nb Codec (*.3g2)", "low\tLow Quality", "acceptable\tAcceptable Quality",
                      "normal\tNormal Quality", "excellent\tExcellent Quality", "superb\tSuperb Quality"}));
-    const TBatchResult unknown = Run({"-n", "--profile", "Tablet", TestMediaFolder() + "clip.mp4"});
+    const TProgramRun unknown = Run({"-n", "--profile", "Tablet", TestMediaFolder() + "clip.mp4"});
     EXPECT_EQ(unknown.ExitCode, 2);
     EXPECT_EQ(unknown.Err,
               "quorvid-batch: --profile: no stored profile named 'Tablet' (stored: Phone, Bad, Far, Car)\n");
@@ -462,7 +443,7 @@ TEST_F(BatchCliTest, ANameTakenDuringTheConversionIsNeverOverwritten)
                 "printf 'theirs' > \"$(dirname \"$out\")/clip.3gp\"\n"
                 "printf 'ours' > \"$out\"\n");
     const QString source = TestMediaFolder() + "clip.mp4";
-    const TBatchResult r = Run({"-t", "3gp", "-o", Out, source});
+    const TProgramRun r = Run({"-t", "3gp", "-o", Out, source});
     EXPECT_EQ(r.ExitCode, 0) << r.Out.toStdString() << r.Err.toStdString();
     EXPECT_EQ(ReadFileBytes(Out + "clip.3gp"), "theirs");
     EXPECT_EQ(ReadFileBytes(Out + "clip_1.3gp"), "ours");
@@ -504,7 +485,7 @@ TEST_F(BatchCliTest, JsonProgressIsOneObjectALineEndingInDoneOrFailed)
     WriteFileBytes(notes, "not a video");
     const QStringList files{TestMediaFolder() + "clip.mp4", TestMediaFolder() + "clip.avi", notes,
                             TestMediaFolder() + "truncated.mp4", LongCopies(1).at(0)};
-    const TBatchResult r =
+    const TProgramRun r =
         Run(QStringList{"--progress", "json", "-j", "2", "-t", "3gp", "--size", "704x576", "-o", Out} + files);
     EXPECT_EQ(r.ExitCode, 1) << r.Err.toStdString();
     QMap<QString, QStringList> events;
@@ -560,7 +541,7 @@ TEST_F(BatchCliTest, TheEncodersReasonSurvivesAnyNameAndAFailedFileLeavesNothing
     const QString good = Program->Home() + "good=1.mp4";
     ASSERT_TRUE(QFile::copy(TestMediaFolder() + "clip.mp4", source));
     ASSERT_TRUE(QFile::copy(TestMediaFolder() + "clip.mp4", good));
-    const TBatchResult r = Run({"-t", "3gp", "-o", Out, source, good});
+    const TProgramRun r = Run({"-t", "3gp", "-o", Out, source, good});
     EXPECT_EQ(r.ExitCode, 1) << r.Err.toStdString();
     const QStringList written =
         QString::fromUtf8(ReadFileBytes(Program->Path() + "outputs.txt")).split('\n', Qt::SkipEmptyParts);
@@ -634,7 +615,7 @@ TEST_F(BatchCliTest, APhoneClipKeepsAllItsSoundInEveryType)
         WritePhoneClip((TestMediaFolder() + "clip.3gp").toStdString(), clip.toStdString(), 3.0, EPhoneAudio::AmrNb),
         "");
     for (const char* type : cstTypes) {
-        const TBatchResult r = Run({"--type", type, "--output", Out, clip});
+        const TProgramRun r = Run({"--type", type, "--output", Out, clip});
         ASSERT_EQ(r.ExitCode, 0) << type << r.Out.toStdString() << r.Err.toStdString();
         const QRegularExpressionMatch written = QRegularExpression(" -> (.+)  \\(").match(r.Out);
         ASSERT_TRUE(written.hasMatch()) << r.Out.toStdString();
@@ -702,7 +683,7 @@ TEST_F(BatchCliTest, RealMediaJobsLeaveTheProgramsScriptAlone)
 TEST_F(BatchCliTest, AFullLogDiskStopsNoConversion)
 {
     ASSERT_TRUE(QFile::link("/dev/full", Program->Path() + "log.txt"));
-    const TBatchResult r =
+    const TProgramRun r =
         Run({"--output", Out.chopped(1), TestMediaFolder() + "clip.mp4", TestMediaFolder() + "clip.avi"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     EXPECT_EQ(QDir(Out).entryList(QDir::Files).size(), 2);

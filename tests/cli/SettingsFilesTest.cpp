@@ -4,20 +4,12 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
-#include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-struct TBatchResult
-{
-    int ExitCode = -1; // -1: killed after the time allowed
-    QString Out;
-    QString Err;
-};
 
 class BatchSettingsFiles : public ::testing::Test
 {
@@ -29,23 +21,8 @@ protected:
         Out = Program.MakeFolder("out");
     }
 
-    TBatchResult Run(const QStringList& args) const
-    {
-        QProcess process;
-        process.setWorkingDirectory(Program.Home());
-        process.start(Program.Path() + "quorvid-batch", args);
-        TBatchResult result;
-        // Each run reads settings and builds lines only: seconds at most, unless it hangs.
-        if (!process.waitForFinished(20000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.Out = QString::fromUtf8(process.readAllStandardOutput());
-        result.Err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
+    // Each run reads settings and builds lines only: seconds at most, unless it hangs.
+    TProgramRun Run(const QStringList& args) const { return Program.Run("quorvid-batch", args, 20000); }
 
     QString Clip() const { return TestMediaFolder() + "clip.mp4"; }
 
@@ -64,8 +41,8 @@ TEST_F(BatchSettingsFiles, AnEmptyNamedSectionNeverReplacesTheOptions)
     const QStringList given = {"--dry-run", "--size", "640x480",      "--video-bitrate",
                                "1024",      "-o",     Out.chopped(1), Clip()};
     WriteFileBytes(profiles, "\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n");
-    const TBatchResult plainNormal = Run(normal);
-    const TBatchResult plainGiven = Run(given);
+    const TProgramRun plainNormal = Run(normal);
+    const TProgramRun plainGiven = Run(given);
     ASSERT_EQ(plainNormal.ExitCode, 0) << plainNormal.Err.toStdString();
     ASSERT_EQ(plainGiven.ExitCode, 0) << plainGiven.Err.toStdString();
     EXPECT_TRUE(plainGiven.Out.contains(" -b 1024 -s 640x480 ")) << plainGiven.Out.toStdString();
@@ -78,10 +55,10 @@ TEST_F(BatchSettingsFiles, AnEmptyNamedSectionNeverReplacesTheOptions)
     for (const QByteArray& bytes : damaged) {
         SCOPED_TRACE(bytes.toStdString());
         WriteFileBytes(profiles, bytes);
-        const TBatchResult withNormal = Run(normal);
+        const TProgramRun withNormal = Run(normal);
         EXPECT_EQ(withNormal.ExitCode, 0) << withNormal.Err.toStdString();
         EXPECT_EQ(withNormal.Out, plainNormal.Out);
-        const TBatchResult withGiven = Run(given);
+        const TProgramRun withGiven = Run(given);
         EXPECT_EQ(withGiven.ExitCode, 0) << withGiven.Err.toStdString();
         EXPECT_EQ(withGiven.Out, plainGiven.Out);
     }
@@ -92,7 +69,7 @@ TEST_F(BatchSettingsFiles, AnEmptyNamedSectionNeverReplacesTheOptions)
 TEST_F(BatchSettingsFiles, WhatIsNoSettingsFileIsRefusedAndTheRunGoesOn)
 {
     const auto cases = NotASettingsFiles("\r\n[Phone]\r\nPhone=4|1|3|5|1|2\r\n");
-    const TBatchResult expected = Run({"--dry-run", "-o", Out.chopped(1), Clip()});
+    const TProgramRun expected = Run({"--dry-run", "-o", Out.chopped(1), Clip()});
     ASSERT_EQ(expected.ExitCode, 0) << expected.Err.toStdString();
     for (const char* fileName : {"UserProfileInfo.ini", "UserSettings.ini"}) {
         const QString file = Program.ConfigPath() + fileName;
@@ -101,8 +78,8 @@ TEST_F(BatchSettingsFiles, WhatIsNoSettingsFileIsRefusedAndTheRunGoesOn)
             SCOPED_TRACE(std::string(fileName) + ": " + c.Name);
             c.Make(path);
             const struct stat before = LinkStatus(path);
-            const TBatchResult listed = Run({"--list-profiles"});
-            const TBatchResult dry = Run({"--dry-run", "-o", Out.chopped(1), Clip()});
+            const TProgramRun listed = Run({"--list-profiles"});
+            const TProgramRun dry = Run({"--dry-run", "-o", Out.chopped(1), Clip()});
             ASSERT_NE(listed.ExitCode, -1) << "hangs";
             ASSERT_NE(dry.ExitCode, -1) << "hangs";
             EXPECT_EQ(listed.ExitCode, 0) << listed.Err.toStdString();

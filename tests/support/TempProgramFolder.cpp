@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 TTempProgramFolder::TTempProgramFolder(bool withConfig)
     : FDir(QDir::tempPath() + QStringLiteral("/quorvid-test-XXXXXX"))
@@ -33,4 +34,21 @@ void TTempProgramFolder::CopyProgramFiles(const QStringList& names) const
         QFile::remove(target);
         QFile::copy(QStringLiteral(QUORVID_PROGRAM_DIR "/") + name, target);
     }
+}
+
+TProgramRun TTempProgramFolder::Run(const QString& name, const QStringList& args, int timeoutMs) const
+{
+    QProcess process;
+    process.setWorkingDirectory(FHome);
+    process.start(FPath + name, args);
+    TProgramRun result;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.Out = QString::fromUtf8(process.readAllStandardOutput());
+    result.Err = QString::fromUtf8(process.readAllStandardError());
+    return result;
 }
