@@ -14,6 +14,8 @@ constexpr double cstLearn = 0.4;
 constexpr double cstBufferShare = 0.5;
 // Seconds of bits overspent that double the quantiser: long enough not to chase single frames.
 constexpr double cstPayback = 4;
+// Seconds over which an overspend that stays is taken out as well.
+constexpr double cstLastingSeconds = 3;
 // The first frame's quantiser from the bits a pixel gets: 0.2 bits a pixel start near 11.
 constexpr double cstFirstGuess = 5;
 
@@ -23,6 +25,7 @@ TRateControl::TRateControl(const TRateTarget& target)
     : FBitsPerFrame(static_cast<double>(std::max<int64_t>(1, target.BitsPerSecond)) /
                     std::max(1.0, target.FramesPerSecond)),
       FPaybackBits(cstPayback * FBitsPerFrame * std::max(1.0, target.FramesPerSecond)),
+      FFramesPerSecond(std::max(1.0, target.FramesPerSecond)),
       // frames from about eight seconds ago count half
       FMemory(std::pow(0.5, 1 / (8 * std::max(1.0, target.FramesPerSecond))))
 {
@@ -49,7 +52,7 @@ double TRateControl::NextQuantiser(bool key)
         // been over- or underspent so far
         const double steady = FWeightedComplexity / (FWeightedFrames * FBitsPerFrame);
         const double overspent = static_cast<double>(FSpent) - FBitsPerFrame * static_cast<double>(FFrames);
-        const double nudge = std::clamp(1 + overspent / FPaybackBits, 0.5, 2.0);
+        const double nudge = std::clamp(1 + overspent / FPaybackBits + FLasting, 0.5, 2.0);
         quantiser = std::clamp(steady * nudge, FLastQuantiser * cstStepDown, FLastQuantiser * cstStepUp);
     }
     if (FVbv && (FInterComplexity > 0 || (key && FIntraComplexity > 0))) {
@@ -88,6 +91,10 @@ void TRateControl::FrameDone(bool key, double quantiser, int64_t bits)
     }
     ++FFrames;
     FSpent += bits;
+    // an overspend that stays adds up: pictures growing steadily plainer or busier keep the
+    // recent past a little out of date, and this takes that out of the rate
+    const double overspent = static_cast<double>(FSpent) - FBitsPerFrame * static_cast<double>(FFrames);
+    FLasting = std::clamp(FLasting + overspent / FPaybackBits / (cstLastingSeconds * FFramesPerSecond), -0.5, 0.5);
 }
 
 bool TRateControl::AskedBelowCoarsest() const

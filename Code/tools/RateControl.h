@@ -43,7 +43,9 @@ private:
 
     double FBitsPerFrame;
     double FPaybackBits;
+    double FFramesPerSecond;
     double FMemory;
+    double FLasting = 0; // the part of the nudge from an overspend that stays
     double FWeightedComplexity = 0;
     double FWeightedFrames = 0;
     std::optional<TVbvModel> FVbv;

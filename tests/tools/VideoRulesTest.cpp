@@ -4,7 +4,9 @@
 #include "RateControl.h"
 #include "VbvModel.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include <algorithm>
 #include <cmath>
@@ -140,8 +142,17 @@ struct TRun
     bool BelowCoarsest = false;
 };
 
-// Encodes `seconds` of video whose complexity moves like the fast-motion clip: slow and fast in turn.
-TRun Simulate(const TRateTarget& target, double seconds, double complexityScale, int keyInterval)
+// How busy the pictures are at second t, times the scale: by default like the fast-motion clip,
+// slow and fast in turn.
+using TBusyness = std::function<double(double)>;
+double SlowAndFast(double t)
+{
+    return 1 + 0.8 * std::sin(t * 1.3) * std::sin(t * 0.9);
+}
+
+// Encodes `seconds` of video whose complexity moves as `busyness` says.
+TRun Simulate(const TRateTarget& target, double seconds, double complexityScale, int keyInterval,
+              const TBusyness& busyness = SlowAndFast)
 {
     TRateControl rc(target);
     TSimulatedEncoder encoder;
@@ -155,7 +166,7 @@ TRun Simulate(const TRateTarget& target, double seconds, double complexityScale,
     for (int k = 0; k < frames; ++k) {
         const bool key = k % keyInterval == 0;
         const double t = k / target.FramesPerSecond;
-        const double complexity = complexityScale * (1 + 0.8 * std::sin(t * 1.3) * std::sin(t * 0.9));
+        const double complexity = complexityScale * busyness(t);
         const double q = rc.NextQuantiser(key);
         EXPECT_GE(q, TRateControl::cstFinest);
         EXPECT_LE(q, TRateControl::cstCoarsest);
@@ -205,6 +216,29 @@ TEST(RateControl, LandsOnTheAskedRateWithASteadyQuantiser)
         EXPECT_LE(run.MaxStep, 1.3) << c.Rate;
         EXPECT_EQ(run.Underflows, 0) << c.Rate;
         EXPECT_FALSE(run.BelowCoarsest) << c.Rate;
+    }
+}
+
+// A camera panning into a plainer (or busier) part of the scene: the pictures need ever fewer (or
+// more) bits, and what the recent past says is always a little out of date.
+TEST(RateControl, LandsOnTheAskedRateWhileThePicturesGetSteadilyPlainerOrBusier)
+{
+    const TBusyness shapes[] = {
+        [](double t) { return 1 - t / 40; }, // half as busy after 20 s
+        [](double t) { return 1 + t / 20; }, // twice as busy
+        [](double t) { return t < 10 ? 1.0 : 0.6; },
+    };
+    for (const TBusyness& shape : shapes) {
+        for (const auto& [rate, fps, width, height, complexity] :
+             {std::tuple{40000, 11.0, 160, 120, 40000.0}, std::tuple{256000, 15.0, 320, 240, 150000.0}}) {
+            const TSimpleProfileLevel* level = LowestSimpleLevel(width, height, fps, rate);
+            ASSERT_NE(level, nullptr);
+            const TRateTarget target{rate, fps, width, height, level->VbvBufferBits, level->MaxBitsPerSecond};
+            const TRun run = Simulate(target, 20, complexity, static_cast<int>(10 * fps), shape);
+            const double asked = static_cast<double>(rate) / 1000;
+            EXPECT_NEAR(run.Kbps, asked, asked * 0.02) << rate;
+            EXPECT_EQ(run.Underflows, 0) << rate;
+        }
     }
 }
 
