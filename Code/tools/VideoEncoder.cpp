@@ -49,8 +49,10 @@ TVideoEncoder::TVideoEncoder(const TToolOptions& options, const TFrameClock& clo
     // quantiser 1 is the finest the format has: a high rate for a small picture needs it
     encoder->qmin = 1;
     FKeyInterval = settings.KeyInterval;
-    // at phone sizes the thread hand-over costs more than it brings
-    encoder->thread_count = width * height <= 352 * 288 ? 1 : 0;
+    // one thread: the encoder's slice threads give a different stream on every run (on fast motion
+    // at 640x480, 1.3 dB apart between two runs of the same line), and the decoder's threads keep
+    // the cores busy anyway
+    encoder->thread_count = 1;
     if (FOutput.WantsGlobalHeader()) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }

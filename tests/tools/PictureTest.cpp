@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,28 @@ TEST(ToolPicture, ShowsTheFrameOnScreenAtEveryTickOfASourceWithBFrames)
         for (int k = 0; k < 4 * rate; ++k) {
             // tick k is at 1 + k / rate seconds: the 25 fps source shows frame floor(25 + 25 k / rate)
             EXPECT_EQ(MatchingSourceFrame(converted[static_cast<size_t>(k)], source), 25 + 25 * k / rate) << k;
+        }
+    }
+}
+
+// The same line twice gives the same file: a stream that differs from run to run also differs
+// in quality from run to run, and two runs could not be compared.
+TEST(ToolPicture, TheSameLineGivesTheSameBytesEveryTime)
+{
+    QTemporaryDir folder;
+    const TPreset large{"640x480 at 1024k", "640x480", 640, 480, "15", 1024, "4", false, nullptr};
+    std::string first;
+    for (int run = 0; run < 3; ++run) {
+        const std::string output = folder.path().toStdString() + "/run" + std::to_string(run) + ".mp4";
+        const TToolRun done = RunTool("favc", PresetArgs(large, Media("busy-20s.mp4"), output), 60000);
+        ASSERT_EQ(done.ExitCode, 0) << done.Stderr;
+        std::ifstream in(output, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 10000u);
+        if (run == 0) {
+            first = bytes;
+        } else {
+            EXPECT_TRUE(bytes == first) << "run " << run << " differs from the first";
         }
     }
 }
