@@ -24,20 +24,25 @@ constexpr std::array<uint8_t, 16> cstAmrNbFrameBytes = {13, 14, 16, 18, 20, 21, 
 constexpr std::array<uint8_t, 16> cstAmrWbFrameBytes = {18, 24, 33, 37, 41, 47, 51, 59, 61, 6, 1, 1, 1, 1, 1, 1};
 // Every AMR frame lasts 20 ms.
 constexpr AVRational cstAmrFrameDuration = {1, 50};
-// Up to this size a frame-threaded decoder keeps more frames in flight than it has cores: it
-// waits less on the frames it refers to, and the memory it takes stays below a larger source's.
+// A frame-threaded decoder with one thread more than cores waits often on the frames it refers
+// to; with more frames in flight it keeps the cores busy. Up to 640x480 four threads a core; above
+// that each thread holds a few large frames, so one more than the decoder's own choice keeps the
+// memory below the ffmpeg command's.
 constexpr int cstManyThreadsUpToPixels = 640 * 480;
 constexpr int cstThreadsPerCore = 4;
 constexpr int cstMostDecoderThreads = 16;
 
-// 0 lets the decoder choose: one more thread than there are cores.
+// 0 lets the decoder choose.
 int DecoderThreads(const AVCodecParameters& parameters)
 {
-    if (parameters.codec_type != AVMEDIA_TYPE_VIDEO || parameters.width <= 0 || parameters.height <= 0 ||
-        parameters.width * parameters.height > cstManyThreadsUpToPixels) {
+    if (parameters.codec_type != AVMEDIA_TYPE_VIDEO || parameters.width <= 0 || parameters.height <= 0) {
         return 0;
     }
-    return std::min(cstMostDecoderThreads, cstThreadsPerCore * av_cpu_count());
+    const int cores = av_cpu_count();
+    if (parameters.width * parameters.height > cstManyThreadsUpToPixels) {
+        return std::min(cstMostDecoderThreads, cores + 2);
+    }
+    return std::min(cstMostDecoderThreads, cstThreadsPerCore * cores);
 }
 
 bool Usable(EMediaKind kind, const AVFrame* frame)
