@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -236,14 +235,13 @@ TEST(ToolPicture, TheSameLineGivesTheSameBytesEveryTime)
 {
     QTemporaryDir folder;
     const TPreset large{"640x480 at 1024k", "640x480", 640, 480, "15", 1024, "4", false, nullptr};
-    std::string first;
+    QByteArray first;
     for (int run = 0; run < 3; ++run) {
         const std::string output = folder.path().toStdString() + "/run" + std::to_string(run) + ".mp4";
         const TToolRun done = RunTool("favc", PresetArgs(large, Media("busy-20s.mp4"), output), 60000);
         ASSERT_EQ(done.ExitCode, 0) << done.Stderr;
-        std::ifstream in(output, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GT(bytes.size(), 10000u);
+        const QByteArray bytes = ReadFileBytes(QString::fromStdString(output));
+        ASSERT_GT(bytes.size(), 10000);
         if (run == 0) {
             first = bytes;
         } else {
