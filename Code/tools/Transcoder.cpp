@@ -8,6 +8,7 @@
 #include "SourceReader.h"
 #include "ToolFailure.h"
 #include "VideoEncoder.h"
+#include "VideoEncoderThread.h"
 #include "VideoFinishing.h"
 #include "VideoRetimer.h"
 
@@ -44,7 +45,8 @@ public:
 
     void DiscardOutput()
     {
-        // the sound's thread must not write into a file that is going
+        // the encoders' threads must not write into a file that is going
+        FVideo.reset();
         FShaper.reset();
         FAudio.reset();
         if (FOutput) {
@@ -58,7 +60,8 @@ private:
         FOutput = std::make_unique<TOutputFile>(FOptions);
         if (FReader->HasVideo()) {
             FClock = MakeFrameClock(FOptions.FrameRateNum, FOptions.FrameRateDen, FOptions.LengthSeconds);
-            FVideo = std::make_unique<TVideoEncoder>(FOptions, FClock, *FOutput, FSource);
+            FVideo = std::make_unique<TVideoEncoderThread>(
+                std::make_unique<TVideoEncoder>(FOptions, FClock, *FOutput, FSource));
             const TStreamClock source = FReader->Clock(EMediaKind::Video);
             FRetimer = std::make_unique<TVideoRetimer>(
                 TRetimerSetup{source.TimeBase, source.StartTs, source.FrameDuration, FClock, FConstantRate});
@@ -155,11 +158,11 @@ private:
             if (FReader->FramesDecoded(EMediaKind::Video) == 0) {
                 Fail("cannot decode the video of " + FSource);
             }
+            FVideo->Finish();
             if (FVideo->FramesOut() == 0) {
                 Fail("nothing to convert: no video frame at or after the start");
             }
-            FVideo->Finish();
-            NoteUnreachableRate(*FVideo, FOptions);
+            NoteUnreachableRate(FVideo->Finished(), FOptions);
         }
         if (FReader->HasAudio()) {
             FShaper->Finish();
@@ -172,7 +175,7 @@ private:
         }
         FOutput->Finish();
         if (FVideo) {
-            SignalTheNeededLevel(*FVideo, FOptions.OutputPath);
+            SignalTheNeededLevel(FVideo->Finished(), FOptions.OutputPath);
         }
         ReportProgress(true);
     }
@@ -212,7 +215,7 @@ private:
     std::unique_ptr<TOutputFile> FOutput;
     TFrameClock FClock;
     std::unique_ptr<TVideoRetimer> FRetimer;
-    std::unique_ptr<TVideoEncoder> FVideo;
+    std::unique_ptr<TVideoEncoderThread> FVideo;
     std::unique_ptr<TAudioEncoder> FAudio;
     std::unique_ptr<TAudioShaper> FShaper;
     bool FVideoCut = false;
