@@ -8,7 +8,7 @@
 #include <memory>
 
 // Runs another audio encoder on a thread of its own, so that the sound is encoded while the
-// picture is decoded: the AAC encoder costs about a fifth of a conversion. Frames keep their
+// picture is decoded: the AAC encoder costs about a tenth of a conversion. Frames keep their
 // order; a failure on the thread comes back from the next call.
 class TAudioEncoderThread : public TAudioEncoder
 {

@@ -51,8 +51,7 @@ double TRateControl::NextQuantiser(bool key)
         // the one quantiser that would have met the rate over the recent past, nudged by what has
         // been over- or underspent so far
         const double steady = FWeightedComplexity / (FWeightedFrames * FBitsPerFrame);
-        const double overspent = static_cast<double>(FSpent) - FBitsPerFrame * static_cast<double>(FFrames);
-        const double nudge = std::clamp(1 + overspent / FPaybackBits + FLasting, 0.5, 2.0);
+        const double nudge = std::clamp(1 + Overspent() / FPaybackBits + FLasting, 0.5, 2.0);
         quantiser = std::clamp(steady * nudge, FLastQuantiser * cstStepDown, FLastQuantiser * cstStepUp);
     }
     if (FVbv && (FInterComplexity > 0 || (key && FIntraComplexity > 0))) {
@@ -93,8 +92,12 @@ void TRateControl::FrameDone(bool key, double quantiser, int64_t bits)
     FSpent += bits;
     // an overspend that stays adds up: pictures growing steadily plainer or busier keep the
     // recent past a little out of date, and this takes that out of the rate
-    const double overspent = static_cast<double>(FSpent) - FBitsPerFrame * static_cast<double>(FFrames);
-    FLasting = std::clamp(FLasting + overspent / FPaybackBits / (cstLastingSeconds * FFramesPerSecond), -0.5, 0.5);
+    FLasting = std::clamp(FLasting + Overspent() / FPaybackBits / (cstLastingSeconds * FFramesPerSecond), -0.5, 0.5);
+}
+
+double TRateControl::Overspent() const
+{
+    return static_cast<double>(FSpent) - FBitsPerFrame * static_cast<double>(FFrames);
 }
 
 bool TRateControl::AskedBelowCoarsest() const

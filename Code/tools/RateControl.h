@@ -40,6 +40,8 @@ public:
 
 private:
     double Predicted(bool key, double quantiser) const;
+    // Bits spent beyond the asked rate's share of the frames so far; below 0 when underspent.
+    double Overspent() const;
 
     double FBitsPerFrame;
     double FPaybackBits;

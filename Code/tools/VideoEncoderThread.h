@@ -9,9 +9,9 @@
 #include <memory>
 
 // Scales and encodes the picture on a thread of its own, so that the next packets reach the
-// decoder's threads while a frame is encoded: alone, the decoder of a large source keeps two
-// cores busy only two thirds of the time. Calls keep their order; a failure on the thread comes
-// back from the next call.
+// decoder's threads while a frame is encoded: alone, the decoder of a large source leaves the
+// cores idle part of the time. Calls keep their order; a failure on the thread comes back from
+// the next call.
 class TVideoEncoderThread
 {
 public:

@@ -152,8 +152,6 @@ public:
     QString Output;
 };
 
-} // namespace
-
 // A run that ended without a notification: nothing reached the notification service, and the
 // taskbar entry that showed progress ends cleared.
 void ExpectClearedAndNotNotified(TFakeDesktop& desktop)
@@ -167,6 +165,8 @@ void ExpectClearedAndNotNotified(TFakeDesktop& desktop)
     EXPECT_GE(launcher.Progress.size(), 1);
     EXPECT_TRUE(launcher.EndsCleared);
 }
+
+} // namespace
 
 // Away from the window: one notification with the counts and the folder; the taskbar followed
 // the batch from start to end and was cleared.
